@@ -110,7 +110,8 @@ namespace {
 
 // The columns of one item: one per occurrence. A subitem of an item with occurrences
 // repeats with its parent.
-void AddItem(const CDictItem& item, const CDictItem* parent, DataTable& table, TableReader& reader) {
+void AddItem(const CDictItem& item, const CDictItem* parent, bool identifies, DataTable& table,
+             TableReader& reader) {
   int occurrences = item.GetOccurs();
   int step = item.GetLen();
   if (item.GetItemType() == SubItem && parent && occurrences <= 1 && parent->GetOccurs() > 1) {
@@ -123,6 +124,8 @@ void AddItem(const CDictItem& item, const CDictItem* parent, DataTable& table, T
   column.width = std::max(1, item.GetLen());
   column.decimals = column.numeric ? std::max(0, item.GetDecimal()) : 0;
   column.decimalsWritten = column.numeric && column.decimals > 0 && item.GetDecChar();
+  column.identifies = identifies;
+  column.note = item.GetNote();
   DescribeItemValues(item, column);
   FieldReader field;
   field.length = static_cast<size_t>(std::max(0, item.GetLen()));
@@ -132,16 +135,17 @@ void AddItem(const CDictItem& item, const CDictItem* parent, DataTable& table, T
     occurrence.item = item.GetName();
     if (occurrences > 1) occurrence.name += "_" + std::to_string(k + 1);
     field.offset = static_cast<size_t>(std::max(0, item.GetStart() - 1 + k * step));
+    occurrence.start = static_cast<int>(field.offset) + 1;
     table.columns.push_back(std::move(occurrence));
     reader.fields.push_back(field);
   }
 }
 
-void AddItems(const CDictRecord& record, DataTable& table, TableReader& reader) {
+void AddItems(const CDictRecord& record, bool identifies, DataTable& table, TableReader& reader) {
   const CDictItem* parent = nullptr;
   for (int i = 0; i < record.GetNumItems(); ++i) {
     const CDictItem& item = *record.GetItem(i);
-    AddItem(item, item.GetItemType() == SubItem ? parent : nullptr, table, reader);
+    AddItem(item, item.GetItemType() == SubItem ? parent : nullptr, identifies, table, reader);
     if (item.GetItemType() == Item) parent = &item;
   }
 }
@@ -244,7 +248,7 @@ class DictDataLayout : public DataLayout {
     TableReader idReader;
     for (int l = 0; l < dict.GetNumLevels(); ++l) {
       const CDictLevel& level = *dict.GetLevel(l);
-      AddItems(*level.GetIdItemsRec(), ids, idReader);
+      AddItems(*level.GetIdItemsRec(), true, ids, idReader);
       for (int r = 0; r < level.GetNumRecords(); ++r) AddRecord(*level.GetRecord(r), ids, idReader);
     }
     if (tables_.empty()) {
@@ -255,6 +259,10 @@ class DictDataLayout : public DataLayout {
       error = "The dictionary has " + std::to_string(tables_.size()) +
               " records but no record-type columns: its lines cannot be told apart.";
       return false;
+    }
+    if (typeLength_ > 0) {
+      recordTypeStart_ = static_cast<int>(typeOffset_) + 1;
+      recordTypeLength_ = static_cast<int>(typeLength_);
     }
     lineBytes_ = typeOffset_ + typeLength_;
     for (const TableReader& reader : readers_) {
@@ -309,9 +317,10 @@ class DictDataLayout : public DataLayout {
     TableReader reader = idReader;
     table.name = record.GetName();
     table.label = record.GetLabel();
-    AddItems(record, table, reader);
+    AddItems(record, false, table, reader);
     reader.recordType = record.GetRecTypeVal();
     reader.recordType.resize(typeLength_, ' ');
+    table.recordType = reader.recordType;
     tables_.push_back(std::move(table));
     readers_.push_back(std::move(reader));
   }

@@ -51,6 +51,14 @@ void AddSpecials(const Var* var, DataColumn& column) {
   }
 }
 
+// What VESK does to a field beyond reading it at its columns: its transformations recode
+// texts into numbers, and zero fill reads a blank field as 0.
+std::string PositionProblem(const Var& var) {
+  if (var.tras && var.tras->count > 0) return "its transformations recode the field's texts into numbers";
+  if (var.zeroFill && var.varType == 'N') return "zero fill reads a blank field as 0";
+  return {};
+}
+
 void ReadNumber(const Column& c, DataCell& cell) {
   Vax* vax = c.vax;
   const Var* var = vax->var;
@@ -89,6 +97,10 @@ class VeskDataLayout : public DataLayout {
     }
     codeStart_ = dic_.recTypeLen > 0 ? dic_.recTypeStart - 1L : 0;
     codeLen_ = std::max<long>(0, dic_.recTypeLen);
+    if (codeLen_ > 0) {
+      recordTypeStart_ = static_cast<int>(codeStart_ + 1);
+      recordTypeLength_ = static_cast<int>(codeLen_);
+    }
     if (codeLen_ > 0) lineBytes_ = static_cast<size_t>(std::max<long>(0, codeStart_ + codeLen_));
     for (uint16_t i = 0; i < sectionCount; ++i) AddSection(static_cast<Sec*>(dic_.secs->NodeAt(i)->obj));
     return true;
@@ -158,6 +170,7 @@ class VeskDataLayout : public DataLayout {
     table.name = OemToHost(std::string(sec->name));
     table.label = table.name;
     Build(*s, table);
+    table.recordType = s->code;
     if (s->status == 0) lineBytes_ = std::max(lineBytes_, static_cast<size_t>(s->sex->secLen));
     tables_.push_back(std::move(table));
     sections_.push_back(std::move(s));
@@ -194,16 +207,25 @@ class VeskDataLayout : public DataLayout {
     column.width = std::max<int>(1, vax->len);
     column.decimals = column.numeric ? std::max<int>(0, vax->decimals) : 0;
     if (column.numeric) AddSpecials(var, column);
+    column.positionProblem = PositionProblem(*var);
     const std::string name = OemToHost(var->name);
     if (describe_) describe_(name, column);
     const short count = var->varKind != 'S' ? vax->Count() : 1;
     for (short k = 0; k < count; ++k) {
       s.columns.push_back({vax, k});
       DataColumn occurrence = column;
+      occurrence.start = StartOf(s, vax, k);
       occurrence.name = var->varKind != 'S' ? name + "_" + std::to_string(k + 1) : name;
       occurrence.item = name;
       table.columns.push_back(std::move(occurrence));
     }
+  }
+
+  // The 1-based column of an occurrence's field in the section's line.
+  static int StartOf(Section& s, Vax* vax, short occurrence) {
+    const char* field = vax->Addr(occurrence);
+    const char* line = s.sex->Addr(0);
+    return field && line && field >= line ? static_cast<int>(field - line) + 1 : 0;
   }
 
   VeskColumnDescriber describe_;

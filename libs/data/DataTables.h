@@ -61,11 +61,20 @@ struct DataColumn {
   std::vector<SpecialCode> specials;   // numeric items: the codes marked special
   std::vector<std::string> rangeLabels;  // labels of ranges of ordinary values ("1-20 Number of rooms")
   SpecialKind blankMeans = SpecialKind::None;  // what a blank field is, when a code says so
+  // Where the field stands and what else describes it, for the outputs that tell a reader
+  // how to read the data file itself (export):
+  int start = 0;           // 1-based column of the field in its line
+  bool identifies = false; // an identification item, the same column in every table of its level and below
+  std::string note;        // UTF-8; the item's note
+  // Why reading the field at its columns alone gives other values than this column holds
+  // (a VESK transformation recodes texts into numbers); empty when it does not.
+  std::string positionProblem;
 };
 
 struct DataTable {
   std::string name;   // the record's (section's) name; the file is <name>.<ext>
   std::string label;  // UTF-8
+  std::string recordType;  // what its lines hold at the record-type columns, blank-padded
   std::vector<DataColumn> columns;  // after the line number
 };
 
@@ -144,10 +153,15 @@ class DataLayout {
   // The dictionary's label, for the file label.
   const std::string& Label() const { return label_; }
   void SetLabel(std::string label) { label_ = std::move(label); }
+  // Where the record type stands in a line: its 1-based first column and its length
+  // (0 when the lines have none: one table takes every line).
+  int RecordTypeStart() const { return recordTypeStart_; }
+  int RecordTypeLength() const { return recordTypeLength_; }
 
  protected:
   std::vector<DataTable> tables_;
   std::string label_;
+  int recordTypeStart_ = 0, recordTypeLength_ = 0;
 };
 
 // The outputs a data file can be written as.

@@ -13,68 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "CliRun.h"
-#include "Files.h"
-#include "SampleDictionaries.h"
-#include "VeskBuilder.h"
+#include "DataExamples.h"
 #include "app/Formats.h"
 #include "libs/data/DataTables.h"
 
 namespace {
 
+using namespace dataexamples;
+
 namespace fs = std::filesystem;
-
-const std::string kExamples = std::string(TRAVO_SOURCE_DIR) + "/examples/";
-
-// One line of CSV (RFC 4180, no line ends inside cells) as its cells.
-std::vector<std::string> CsvCells(const std::string& line) {
-  std::vector<std::string> cells(1);
-  bool quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      cells.back() += '"';
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      cells.emplace_back();
-    } else if (c != '\r') {
-      cells.back() += c;
-    }
-  }
-  return cells;
-}
-
-std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) rows.push_back(CsvCells(line));
-  return rows;
-}
-
-std::string Trimmed(std::string text) {
-  text.erase(0, text.find_first_not_of(' '));
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-// The rows of the table called title in PSPP's CSV output, its header row first.
-std::vector<std::vector<std::string>> PsppTable(const std::string& output, const std::string& title) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream in(output);
-  bool inside = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line == "Table: " + title) {
-      inside = true;
-    } else if (inside && line.empty()) {
-      break;
-    } else if (inside) {
-      rows.push_back(CsvCells(line));
-    }
-  }
-  return rows;
-}
 
 // The print format SPSS shows for a column: its width and decimals, one more column for an
 // implied decimal point.
@@ -105,12 +52,6 @@ std::string ColumnsTsv(const DataTable& table) {
   }
   return tsv;
 }
-
-struct Example {
-  std::string name;
-  std::string dictionary;
-  std::string data;
-};
 
 class ExampleData : public ::testing::TestWithParam<Example> {
  protected:
@@ -199,47 +140,12 @@ class ExampleData : public ::testing::TestWithParam<Example> {
 
 TEST_P(ExampleData, PsppAndRReadWhatTheCsvHolds) {
   const Example& example = GetParam();
-  std::string dictionary = example.dictionary, data = example.data;
-  if (example.name == "dcf") {
-    dictionary = dir_.file("household.dcf");
-    ProcessResult r = Cli(dir_, {"convert", "--quiet", kExamples + "household.ddw", dictionary});
-    ASSERT_EQ(r.status, 0) << r.err;
-  } else if (example.name == "dcf_codes") {
-    // Two levels, decimals written and implied, and a value set with MISSING, NOTAPPL and
-    // DEFAULT codes.
-    dictionary = dir_.file("codes.dcf");
-    ASSERT_TRUE(samples::TwoLevelSurvey().Save(dictionary));
-    data = dir_.file("codes.dat");
-    WriteFile(data, std::string("1001 3001250 12.5M\x81ller  12120011231\n") +
-                        "100299     0  1.0Ann     3  19990101\n"
-                        "1003     12x\n"
-                        "100398-00050 -3.5Bo\"b,   \n"
-                        "100497\n"
-                        "20040142\n"
-                        "2004  \n");
-  } else if (example.name == "wst") {
-    // A work dictionary: sections told apart by codes in columns 2 and 3.
-    dictionary = dir_.file("W.WST");
-    vesktest::VeskBuilder work;
-    work.Section({.name = "A"});
-    work.Variable({.name = "X", .start = 1, .len = 2, .decimals = 1, .missing = 99});
-    work.Variable({.name = "T", .type = 'A', .start = 3, .len = 4});
-    work.Section({.name = "B"});
-    work.Variable({.name = "Y", .start = 1, .len = 3, .notAppl = 998});
-    ASSERT_TRUE(work.WriteTo(dictionary));
-    data = dir_.file("w.dat");
-    WriteFile(data, "1AA-5Zo\x89l\n1AA99\n1AB998\n1AB 12\n1AA  ab\n");
-  }
+  std::string dictionary, data;
+  ASSERT_NO_FATAL_FAILURE(PrepareExample(example, dir_, dictionary, data));
   CheckAllFormats(dictionary, data);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryDictionaryFormat, ExampleData,
-    ::testing::Values(Example{"ddw", kExamples + "household.ddw", kExamples + "household.dat"},
-                      Example{"dd", kExamples + "household-orva31.dd", kExamples + "household.dat"},
-                      Example{"dcf", "", kExamples + "household.dat"}, Example{"dcf_codes", "", ""},
-                      Example{"dic", kExamples + "household-vesk.dic", kExamples + "household-vesk.dat"},
-                      Example{"wst", "", ""}),
-    [](const ::testing::TestParamInfo<Example>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(EveryDictionaryFormat, ExampleData, ::testing::ValuesIn(EveryDictionaryFormat()),
+                         ExampleName);
 
 }  // namespace

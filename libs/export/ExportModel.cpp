@@ -1,0 +1,46 @@
+#include "libs/export/ExportModel.h"
+
+#include <map>
+#include <set>
+
+std::vector<ExportVariable> VariablesOf(const DataLayout& layout) {
+  std::vector<ExportVariable> variables;
+  std::map<std::string, size_t> identifying;  // an identification column's name -> its variable
+  const std::vector<DataTable>& tables = layout.Tables();
+  for (size_t t = 0; t < tables.size(); ++t) {
+    for (const DataColumn& column : tables[t].columns) {
+      if (column.identifies) {
+        auto [it, added] = identifying.emplace(column.name, variables.size());
+        if (!added) {
+          variables[it->second].tables.push_back(t);
+          continue;
+        }
+      }
+      variables.push_back({&column, {t}});
+    }
+  }
+  return variables;
+}
+
+std::string RecordTypeVariableName(const DataLayout& layout) {
+  std::set<std::string> taken;
+  for (const DataTable& table : layout.Tables()) {
+    for (const DataColumn& column : table.columns) taken.insert(column.name);
+  }
+  std::string name = "RECTYPE";
+  for (int k = 2; taken.count(name); ++k) name = "RECTYPE_" + std::to_string(k);
+  return name;
+}
+
+std::vector<std::string> PositionNotes(const DataLayout& layout) {
+  std::vector<std::string> notes;
+  std::set<std::string> said;
+  for (const DataTable& table : layout.Tables()) {
+    for (const DataColumn& column : table.columns) {
+      if (column.positionProblem.empty() || !said.insert(NoteName(column)).second) continue;
+      notes.push_back(NoteName(column) + ": " + column.positionProblem +
+                      "; a reader of the data file by its columns gets the field as it stands");
+    }
+  }
+  return notes;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// What the three exports share: the variables of a layout once each, the variable that reads
+// the record type, and the notes on fields that cannot be read by their columns alone.
+#include <string>
+#include <vector>
+
+#include "libs/data/DataTables.h"
+
+// One variable of the data file: a column, and the tables (indexes into the layout's tables)
+// whose lines hold it. An identification item is one variable for every table it is in.
+struct ExportVariable {
+  const DataColumn* column = nullptr;
+  std::vector<size_t> tables;
+};
+
+// The layout's variables in the order the tables give them, identification items once.
+std::vector<ExportVariable> VariablesOf(const DataLayout& layout);
+
+// A name for the variable at the record-type columns that no column of the layout has:
+// "RECTYPE", else "RECTYPE_2", ...
+std::string RecordTypeVariableName(const DataLayout& layout);
+
+// One note per item whose values differ when its field is read at its columns alone.
+std::vector<std::string> PositionNotes(const DataLayout& layout);
