@@ -88,6 +88,8 @@ inline std::vector<Example> EveryDictionaryFormat() {
           Example{"wst", "", ""}};
 }
 
+inline void PrintTo(const Example& example, std::ostream* out) { *out << example.name; }
+
 inline std::string ExampleName(const ::testing::TestParamInfo<Example>& info) { return info.param.name; }
 
 // The dictionary and data file of example, made in dir_ where the example is made.
