@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Converts every dictionary in examples/ into out/examples/, writes the example data of
-# each as CSV, SPSS and Stata tables into out/examples/data/, and lists what it wrote.
+# each as CSV, SPSS and Stata tables into out/examples/data/, exports each as a DDI
+# Codebook, SPSS syntax and an R script into out/examples/export/, and lists what it wrote.
 # BUILD_DIR (default build) is the build folder the command-line tool is taken from.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -62,6 +63,21 @@ for input in examples/*.ddw examples/*.dd examples/*.dic examples/*.wst; do
       echo "  wrote the tables of $data through $input into $folder"
     else
       echo "  FAILED: data of $data through $input as $format" >&2
+      failures=$((failures + 1))
+    fi
+  done
+done
+# Each dictionary with data described for other programs: NAME.xml, NAME.sps, NAME.R.
+for input in examples/*.ddw examples/*.dd examples/*.dic examples/*.wst; do
+  data=$(data_of "$input") || continue
+  base=$(basename "${input%.*}")
+  for pair in ddi:xml spss:sps r:R; do
+    output="$target/export/$base.${pair#*:}"
+    mkdir -p "$target/export"
+    if "$cli" export --yes --to "${pair%%:*}" --data "$data" "$input" -o "$output"; then
+      echo "  exported $input as $output"
+    else
+      echo "  FAILED: export of $input as ${pair%%:*}" >&2
       failures=$((failures + 1))
     fi
   done

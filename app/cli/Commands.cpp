@@ -94,7 +94,7 @@ const std::vector<Command>& Commands() {
        .run = RunData},
       {.name = "export",
        .synopses = {"export --to ddi|spss|r [--data DATAFILE] [--yes] [--oem-codepage CP] DICT [-o FILE]"},
-       .summary = "describe a dictionary's data file as a DDI Codebook, SPSS syntax or an R script",
+       .summary = "describe a data file as DDI, SPSS syntax or an R script",
        .description =
            "Reads the dictionary DICT (any dictionary this tool reads, by its content) and writes what another "
            "program needs to read its data file by columns: a DDI Codebook 2.5 (ddi), SPSS syntax that saves one "

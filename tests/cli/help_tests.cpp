@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::vector<std::string> kCommands = {"convert", "inspect",     "compare",   "data",
+const std::vector<std::string> kCommands = {"convert", "inspect",     "compare",   "data",      "export",
                                             "preview", "vesk-report", "vesk-html", "vesk-data"};
 
 // The commands the "usage:" block of text names, in order, one per form.
