@@ -1,6 +1,7 @@
 // Fuzz target for the data command's reading and writing: a data file read through a
 // dictionary and written as tables by every writer (CSV, SPSS, Stata), as the command does
-// it (the format the file shows, its layout, WriteDataTables).
+// it (the format the file shows, its layout, WriteDataTables); a random dictionary is also
+// exported as a DDI Codebook, SPSS syntax and an R script.
 // The first byte of the input chooses:
 //  - bit 0: what the rest of the input is: 0, a data file read through a fixed dictionary;
 //    1, the bytes of a dictionary, which reads the fixed data file household.dat;
@@ -8,8 +9,9 @@
 //    first mode which fixed dictionary: the examples, the .dcf converted from the .ddw, and
 //    a VESK work dictionary made by the VESK test builder.
 // Besides the absence of crashes, leaks and undefined behaviour it checks that a run leaves
-// no file behind that it did not report as written (a half-written table), and that every
-// table it reports is there.
+// no file behind that it did not report as written (a half-written table), that every
+// table it reports is there, and that every export is valid UTF-8 without a control
+// character XML forbids in the DDI.
 #include <unistd.h>
 
 #include <cstdint>
@@ -23,6 +25,8 @@
 
 #include "app/Formats.h"
 #include "libs/data/DataRun.h"
+#include "libs/export/Export.h"
+#include "libs/util/TextTools.h"
 #include "libs/util/Reporter.h"
 #include "tests/vesk/VeskBuilder.h"
 
@@ -137,6 +141,24 @@ void WriteEveryFormat(const std::string& dictionary, const std::string& data, co
   }
 }
 
+// The exports of the dictionary at dictionary: UTF-8 every one, and no character in the
+// DDI that XML 1.0 cannot hold.
+void CheckExports(const std::string& dictionary) {
+  std::string error;
+  const FileFormat format = DictionaryFormatOf(dictionary, error);
+  if (format == FileFormat::Unknown) return;
+  std::unique_ptr<DataLayout> layout = ReadDataLayoutAs(format, dictionary, error);
+  if (!layout) return;
+  for (ExportFormat to : {ExportFormat::Ddi, ExportFormat::Spss, ExportFormat::R}) {
+    const ExportText exported = Export(to, {*layout, "data.dat", "CP850"});
+    if (ValidUtf8(exported.text) != exported.text) Fail("an export is not UTF-8", ExportFormatName(to));
+    if (to != ExportFormat::Ddi) continue;
+    for (const unsigned char c : exported.text) {
+      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') Fail("the DDI holds a control character", std::to_string(c));
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -162,5 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   WriteEveryFormat(dictionary, dataPath, run.Path() + "/tables");
+  if (randomDictionary) CheckExports(dictionary);
   return 0;
 }
