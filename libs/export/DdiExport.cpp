@@ -299,8 +299,8 @@ class DdiWriter {
       if (code.from == code.to && !labelled.count(code.from)) Category(NumberText(code.from), code.label, &code);
     }
     if (column.blankMeans != SpecialKind::None)
-      notes_.push_back(NoteName(column) + ": blank as " + SpecialWord(column.blankMeans) +
-                       " not carried: DDI categories hold values, and a blank field reads as no value");
+      notes_.push_back(NoteName(column) + ": a blank field as " + SpecialWord(column.blankMeans) +
+                       " not carried: DDI's categories hold values, and a blank field reads as no value");
   }
 
   void TextCategories(const DataColumn& column) {

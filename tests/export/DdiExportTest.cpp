@@ -112,6 +112,8 @@ void ExpectValidWhereSchemaIs(const std::string& path, const TempDir& dir) {
 
 // Runs read_ddi.R on the DDI at path, with the CSV table of each record type `data` wrote
 // into csvFolder; returns what it read, and records the differences it printed as failures.
+// The values of fields that the dictionary reads otherwise than by their columns alone are
+// not compared: the export notes them.
 DdiRead ReadInR(const std::string& path, const DataLayout& layout, const std::string& csvFolder, const TempDir& dir) {
   std::string tables;
   for (const DataTable& table : layout.Tables()) {
@@ -120,10 +122,12 @@ DdiRead ReadInR(const std::string& path, const DataLayout& layout, const std::st
   }
   WriteFile(dir.file("tables.tsv"), tables);
   const std::string dump = dir.file("dump.tsv");
-  ProcessResult r = RunProcess("/usr/bin/Rscript",
-                               {"--vanilla", std::string(TRAVO_SOURCE_DIR) + "/tests/export/read_ddi.R", path,
-                                dir.file("tables.tsv"), dump},
-                               dir.path().string());
+  std::vector<std::string> args = {"--vanilla", std::string(TRAVO_SOURCE_DIR) + "/tests/export/read_ddi.R", path,
+                                   dir.file("tables.tsv"), dump};
+  for (const ExportVariable& variable : VariablesOf(layout)) {
+    if (!variable.column->positionProblem.empty()) args.push_back(variable.column->name);
+  }
+  ProcessResult r = RunProcess("/usr/bin/Rscript", args, dir.path().string());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   return ReadDump(dump);
@@ -223,25 +227,30 @@ const std::vector<TextCase> kTexts = {
     {"not UTF-8", "caf\xE9", "caf\xEF\xBF\xBD"},
 };
 
-// A dictionary whose item labels, notes, value labels and record label are the texts.
+// A dictionary whose item labels, notes and value labels are the texts (T1 ... in columns 6
+// ...), and an item CODE after them whose MISSING codes are the range 90-95.
 CDataDict TextSurvey() {
   std::vector<CDictItem> items;
-  std::vector<CDictVSet> sets;
   int start = 6;
   for (size_t i = 0; i < kTexts.size(); ++i) {
     const std::string name = "T" + std::to_string(i + 1);
-    sets.push_back(samples::ValueSet(name + "_VS", "", {samples::Value(kTexts[i].text, "1")}));
-    items.push_back(samples::Item(name, kTexts[i].text, start++, 1, sets.back()));
+    items.push_back(samples::Item(name, kTexts[i].text, start++, 1,
+                                  samples::ValueSet(name + "_VS", "", {samples::Value(kTexts[i].text, "1")})));
     items.back().SetNote(kTexts[i].text);
   }
-  return samples::Survey(items, start);
+  CDictValue refused = samples::Value("Refused", "90", "95");
+  refused.SetSpecial(true);
+  refused.SetValueType(MissingType);
+  items.push_back(samples::Item("CODE", "Code", start, 2, samples::ValueSet("CODE_VS", "", {refused})));
+  return samples::Survey(items, start + 2);
 }
 
+// Also: a range of special codes is read as missing (invalrng), a value beside it is not.
 TEST(DdiTexts, LabelsComeBackExactlyAndWhatXmlCannotHoldIsReplacedAndSaid) {
   TempDir dir;
   const std::string dictionary = dir.file("texts.dcf"), data = dir.file("texts.dat"), ddi = dir.file("texts.xml");
   ASSERT_TRUE(TextSurvey().Save(dictionary));
-  WriteFile(data, "20001123456 \n20002\n");
+  WriteFile(data, "20001123456  92\n20002        89\n20003\n");
   ProcessResult r = Cli(dir, {"export", "--to", "ddi", "--data", data, dictionary, "-o", ddi});
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* replaced : {"T7: ", "T8: "}) {
@@ -376,7 +385,8 @@ TEST(DdiNotes, WhatDdiCannotCarryIsSaidOncePerItem) {
   ExportAndRead(layout, dir, exported);
   EXPECT_EQ(exported.notes,
             (std::vector<std::string>{
-                "BLANK: blank as NOTAPPL not carried: DDI categories hold values, and a blank field reads as no value",
+                "BLANK: a blank field as NOTAPPL not carried: DDI's categories hold values, and a blank field reads as no "
+                "value",
                 "TEXT: 2 labels of ranges of texts not carried: DDI gives ranges of numbers only"}));
   // The ranges DDI has a place for: valid values as valrng, special codes as invalrng.
   EXPECT_NE(exported.text.find("<valrng>\n        <range UNITS=\"INT\" min=\"1\" max=\"20\"/>\n        <key>Rooms</key>"),

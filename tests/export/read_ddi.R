@@ -5,9 +5,11 @@
 # that `data` wrote. Prints every difference, one per line; nothing when they agree. Writes
 # what it read of the DDI into DUMP, one tab-separated line per title, record group, variable
 # and category, every text as the hex of its UTF-8 bytes.
-#   Rscript read_ddi.R DDI TABLES.tsv DUMP
+#   Rscript read_ddi.R DDI TABLES.tsv DUMP [NAME...]
 # TABLES.tsv: per table that `data` wrote, the hex of its record type as the data holds it
-# (empty for a file of one record type without one) and the path of its CSV.
+# (empty for a file of one record type without one) and the path of its CSV. The NAMEs are
+# variables whose values are not compared: the dictionary reads them otherwise than by their
+# columns alone (the export says so).
 args <- commandArgs(trailingOnly = TRUE)
 ns <- c(d = "ddi:codebook:2_5")
 ddi <- xml2::read_xml(args[1])
@@ -130,5 +132,5 @@ for (g in seq_along(groups)) {
     problem("record type '", type, "': lines ", paste(head(rows), collapse = ","), " for ", paste(head(csv$line), collapse = ","))
     next
   }
-  for (v in mine) if (!is.null(csv[[v$name]])) compare_column(v, field(v)[rows], rows, csv[[v$name]])
+  for (v in mine) if (!is.null(csv[[v$name]]) && !(v$name %in% args[-(1:3)])) compare_column(v, field(v)[rows], rows, csv[[v$name]])
 }
