@@ -108,9 +108,6 @@ bool ParseValueRange(const std::string& text, ValueRange& range) {
   return true;
 }
 
-// The word `data` writes for a special kind, as the DDI's missType.
-const char* MissType(SpecialKind kind) { return SpecialWord(kind); }
-
 // The special code that covers value, or nullptr.
 const SpecialCode* SpecialOf(const DataColumn& column, double value) {
   for (const SpecialCode& code : column.specials) {
@@ -309,7 +306,7 @@ class DdiWriter {
 
   void Category(const std::string& value, const std::string& label, const SpecialCode* special) {
     Attributes attributes;
-    if (special) attributes = {{"missing", "Y"}, {"missType", MissType(special->kind)}};
+    if (special) attributes = {{"missing", "Y"}, {"missType", SpecialWord(special->kind)}};
     Open(3, "catgry", attributes);
     Element(4, "catValu", {}, value);
     if (!label.empty()) Element(4, "labl", {}, label);
@@ -392,13 +389,15 @@ class DdiWriter {
   std::string Fit(const std::string& text) {
     if (FitsXml(text)) return text;
     if (replacedFor_.insert(subject_).second)
-      notes_.push_back(subject_ + ": control characters or bytes that are not UTF-8 replaced by U+FFFD: XML cannot hold them");
+      notes_.push_back(subject_ +
+                       ": control characters or bytes that are not UTF-8 replaced by U+FFFD: XML cannot hold them");
     return XmlCharacters(text);
   }
 
   std::string Tag(const char* name, const Attributes& attributes) {
     std::string tag = std::string("<") + name;
-    for (const auto& [key, value] : attributes) tag += std::string(" ") + key + "=\"" + Escaped(Fit(value), true) + "\"";
+    for (const auto& [key, value] : attributes)
+      tag += std::string(" ") + key + "=\"" + Escaped(Fit(value), true) + "\"";
     return tag;
   }
 

@@ -370,7 +370,7 @@ TEST(DdiRecordTypes, AsTheDataHoldsThemAndNotesForWhatVariablesCannotList) {
   }
 }
 
-TEST(DdiNotes, WhatDdiCannotCarryIsSaidOncePerItem) {
+TEST(DdiNotes, WhatDdiCannotCarryIsSaidAndRangesGoWhereDdiHasAPlace) {
   DataColumn blankCode = Column("BLANK", 2);
   blankCode.blankMeans = SpecialKind::NotAppl;
   DataColumn textRanges = Column("TEXT", 3);
