@@ -249,13 +249,14 @@ tables <- local({
 constexpr char kTravoNumbers[] = R"R(
   # A number field: blanks around it, one sign, digits and one decimal point or comma.
   # Decimals are implied where the field writes no point. Anything else is NA.
+  # (as.numeric() gives the value data computes: both round the exact decimal once.)
   read_number <- function(f, width, decimals) {
-    f <- gsub("^ +| +$", "", f, perl = TRUE, useBytes = TRUE)
-    ok <- grepl("^[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)$", f, perl = TRUE, useBytes = TRUE)
-    point <- regexpr("[.,]", f, useBytes = TRUE)
-    scale <- ifelse(point > 0L, nchar(f, "bytes") - point, decimals)
     value <- rep(NA_real_, length(f))
-    value[ok] <- as.numeric(gsub("[.,]", "", f[ok], perl = TRUE, useBytes = TRUE)) / 10^scale[ok]
+    ok <- grepl("^ *[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+) *$", f, perl = TRUE, useBytes = TRUE)
+    point <- ok & (grepl(".", f, fixed = TRUE, useBytes = TRUE) | grepl(",", f, fixed = TRUE, useBytes = TRUE))
+    implied <- ok & !point
+    value[implied] <- if (decimals > 0L) as.numeric(f[implied]) / 10^decimals else as.numeric(f[implied])
+    value[point] <- as.numeric(chartr(",", ".", f[point]))
     value
   }
 )R";

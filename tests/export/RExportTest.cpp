@@ -15,6 +15,8 @@
 #include "app/Formats.h"
 #include "libs/data/DataTables.h"
 #include "libs/export/Export.h"
+#include "vesk/FieldNumbers.h"
+#include "vesk/SpecialValues.h"
 
 namespace {
 
@@ -241,18 +243,24 @@ INSTANTIATE_TEST_SUITE_P(EveryDictionaryFormat, RExportExample, ::testing::Value
                          ExampleName);
 
 // A layout made by hand, for names and labels that no example has. Only the export reads it.
+// "section" makes it a VESK layout, whose numbers read by VESK's rules.
 class HandLayout : public DataLayout {
  public:
-  HandLayout(std::vector<DataTable> tables, std::string label) {
+  HandLayout(std::vector<DataTable> tables, std::string label, const char* tableWord = "record")
+      : tableWord_(tableWord) {
     tables_ = std::move(tables);
     label_ = std::move(label);
     recordTypeStart_ = 1;
-    recordTypeLength_ = 1;
+    recordTypeLength_ = tables_.size() > 1 ? 1 : 0;
   }
   size_t LineBytes() const override { return 80; }
   int TableOf(std::string_view) const override { return -1; }
   std::string RecordTypeOf(std::string_view line) const override { return std::string(line.substr(0, 1)); }
   void ReadLine(int, std::string_view, std::vector<DataCell>&) override {}
+  const char* TableWord() const override { return tableWord_; }
+
+ private:
+  const char* tableWord_;
 };
 
 DataColumn Column(const std::string& name, bool numeric, int start, int width, const std::string& label) {
@@ -364,3 +372,45 @@ TEST(RExportNames, ReservedWordsAndAwkwardLabelsComeBackExactly) {
 }
 
 }  // namespace
+
+// VESK reads a number field by rules of its own (a field of two columns, trailing blanks as
+// decimal places not keyed, only a minus sign), which `data` follows for a VESK dictionary:
+// the script reads each field as VESK's own reader does.
+TEST(RExportNumbers, VeskFieldsReadAsVeskReadsThem) {
+  InitSpecialValues();
+  struct Field {
+    int width, decimals;
+    std::string text;
+  };
+  const std::vector<Field> fields = {
+      {1, 0, "7"},     {1, 0, "-"},     {1, 0, " "},     {1, 1, "7"},     {2, 1, "12"},    {2, 0, "12"},
+      {2, 2, "12"},    {2, 1, " 5"},    {2, 1, "5 "},    {2, 1, "-5"},    {2, 1, ".5"},    {2, 1, "5."},
+      {2, 0, "--"},    {2, 0, "  "},    {2, 0, "5"},     {3, 1, "12 "},   {3, 0, "12 "},   {3, 2, "1  "},
+      {3, 1, "012"},   {3, 0, "-.5"},   {3, 0, "12."},   {3, 0, "+12"},   {3, 0, "-12"},   {4, 2, "1.25"},
+      {3, 0, ".5 "},   {3, 0, "-  "},   {3, 0, "12x"},   {3, 0, "   "},   {5, 2, " -1,5"}, {5, 1, "1 2  "},
+      {3, 1, "1"},     {6, 2, "-10.05"}};
+  DataTable table{"S", "", "", {}};
+  std::string data;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    DataColumn column = Column("F" + std::to_string(i), true, 1, fields[i].width, "");
+    column.decimals = fields[i].decimals;
+    table.columns.push_back(column);
+    data += fields[i].text + "\n";
+  }
+  TempDir dir;
+  const std::string dataPath = dir.file("vesk.dat"), script = dir.file("vesk.R");
+  WriteFile(dataPath, data);
+  WriteFile(script, ExportRScript({HandLayout({table}, "", "section"), dataPath, "CP850"}).text);
+  const RDump dump = RunScript(dir, script, RLibraries::BaseOnly);
+  ASSERT_EQ(dump.tables.size(), 1u);
+  ASSERT_EQ(dump.tables[0].columns.size(), fields.size() + 1);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const Field& field = fields[i];
+    std::string padded = field.text;  // a short line reads as blank beyond its end
+    padded.resize(static_cast<size_t>(field.width), ' ');
+    const double value = ReadFieldNumber(padded.c_str(), field.width, field.decimals);
+    const bool none = SameBits(value, BLANK) || SameBits(value, DEFAULT);
+    EXPECT_EQ(dump.tables[0].columns[i + 1].values.at(i), none ? "NA" : Number(value))
+        << "\"" << field.text << "\" width " << field.width << ", " << field.decimals << " decimals";
+  }
+}
