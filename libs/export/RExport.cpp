@@ -5,6 +5,7 @@
 // reads the same in any locale.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <set>
 #include <string>
 #include <string_view>
@@ -81,8 +82,7 @@ class RScriptWriter {
   void WriteHeader();
   void WriteTable(const DataTable& table, const std::string& name);
   std::string ColumnSpec(const DataColumn& column);
-  std::string NumericLabels(const DataColumn& column);
-  std::string TextLabels(const DataColumn& column);
+  std::string LabelArguments(const DataColumn& column);
   void Note(const DataColumn& column, size_t count, const std::string& oneThing, const std::string& things,
             const std::string& why);
 
@@ -113,7 +113,7 @@ std::string RScriptWriter::Literal(const std::string& text, const std::string& a
   bool nul = false;
   std::string literal = "\"" + Escaped(text, &nul) + "\"";
   if (nul && nulNoted_.insert(about).second)
-    notes_.push_back(about + ": a NUL character in a label is left out: R strings cannot hold it");
+    notes_.push_back(about + ": a NUL character in a name or label is left out: R strings cannot hold it");
   return literal;
 }
 
@@ -125,7 +125,11 @@ std::string RScriptWriter::ByteLiteral(const std::string& bytes) {
   return out + "\"";
 }
 
+// A number as R reads it back exactly (a dictionary's "inf" is a number too).
 std::string Number(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
+  if (value == 0) return "0";  // -0 too: R takes 0 and -0 for one value
   char buffer[32];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   return ec == std::errc() ? std::string(buffer, end) : "NA";
@@ -147,19 +151,18 @@ void RScriptWriter::Note(const DataColumn& column, size_t count, const std::stri
                    (count == 1 ? "is" : "are") + " not carried: " + why);
 }
 
-// The arguments values = and labels = of a numeric column: single values, each once (haven
-// takes one label per value).
-std::string RScriptWriter::NumericLabels(const DataColumn& column) {
+// The arguments values = and labels = of a column: single values, each once (haven takes
+// one label per value).
+std::string RScriptWriter::LabelArguments(const DataColumn& column) {
+  std::vector<std::pair<std::string, const std::string*>> pairs;  // the value in R, its label
+  for (const NumericLabel& label : column.labels) pairs.emplace_back(Number(label.value), &label.label);
+  for (const TextLabel& label : column.textLabels) pairs.emplace_back(Literal(label.value, NoteName(column)), &label.label);
   std::vector<std::string> values, labels;
-  std::set<double> seen;
-  size_t twice = 0;
-  for (const NumericLabel& label : column.labels) {
-    if (!seen.insert(label.value).second) {
-      ++twice;
-      continue;
-    }
-    values.push_back(Number(label.value));
-    labels.push_back(Literal(label.label, NoteName(column)));
+  std::set<std::string> seen;
+  for (const auto& [value, label] : pairs) {
+    if (!seen.insert(value).second) continue;
+    values.push_back(value);
+    labels.push_back(Literal(*label, NoteName(column)));
   }
   size_t specialRanges = 0;
   for (const SpecialCode& code : column.specials) specialRanges += code.from != code.to;
@@ -167,26 +170,8 @@ std::string RScriptWriter::NumericLabels(const DataColumn& column) {
        "R's value labels label single values only");
   Note(column, specialRanges, "label of a range of special codes", "labels of ranges of special codes",
        "R's value labels label single values only; the codes read as missing all the same");
-  Note(column, twice, "second label of a value", "second labels of values", "R takes one label per value");
-  if (values.empty()) return "";
-  return ", values = " + Vector(values) + ", labels = " + Vector(labels);
-}
-
-std::string RScriptWriter::TextLabels(const DataColumn& column) {
-  std::vector<std::string> values, labels;
-  std::set<std::string> seen;
-  size_t twice = 0;
-  for (const TextLabel& label : column.textLabels) {
-    if (!seen.insert(label.value).second) {
-      ++twice;
-      continue;
-    }
-    values.push_back(Literal(label.value, NoteName(column)));
-    labels.push_back(Literal(label.label, NoteName(column)));
-  }
-  Note(column, column.rangeLabels.size(), "label of a range of values", "labels of ranges of values",
-       "R's value labels label single values only");
-  Note(column, twice, "second label of a value", "second labels of values", "R takes one label per value");
+  Note(column, pairs.size() - values.size(), "second label of a value", "second labels of values",
+       "R takes one label per value");
   if (values.empty()) return "";
   return ", values = " + Vector(values) + ", labels = " + Vector(labels);
 }
@@ -198,8 +183,7 @@ std::string RScriptWriter::ColumnSpec(const DataColumn& column) {
                      Integer(column.start) + ", " + Integer(column.width);
   if (column.numeric && column.decimals > 0) spec += ", decimals = " + Integer(column.decimals);
   if (!column.label.empty()) spec += ", label = " + Literal(column.label, about);
-  if (!column.numeric) return spec + TextLabels(column) + ")";
-  spec += NumericLabels(column);
+  spec += LabelArguments(column);
   if (!column.specials.empty()) {
     std::vector<std::string> from, to;
     for (const SpecialCode& code : column.specials) {
