@@ -4,6 +4,7 @@
 // written in ASCII with \u escapes, so that no name can be taken for R code and the script
 // reads the same in any locale.
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -377,7 +378,17 @@ ExportText RScriptWriter::Write() {
   }
   text_ += "  tables <- list()\n";
   const std::vector<std::string> names = TableNames(layout);
-  for (size_t t = 0; t < layout.Tables().size(); ++t) WriteTable(layout.Tables()[t], names[t]);
+  for (size_t t = 0; t < layout.Tables().size(); ++t) {
+    // As `data` does, a table that cannot be read leaves its lines out.
+    if (const std::string problem = layout.TableProblem(static_cast<int>(t)); !problem.empty()) {
+      std::string word = layout.TableWord();
+      if (!word.empty()) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+      notes_.push_back(word + " " + layout.Tables()[t].name + " cannot be read: " + problem +
+                       "; the script leaves its lines out");
+      continue;
+    }
+    WriteTable(layout.Tables()[t], names[t]);
+  }
   if (!types.empty()) {
     text_ += "\n  unread <- which(!types %in% " + Vector(types) + ")\n"
              "  if (length(unread) > 0L)\n"
@@ -386,7 +397,7 @@ ExportText RScriptWriter::Write() {
   }
   text_ += "  attr(tables, \"label\") <- " + Literal(layout.Label(), "The dictionary") + "\n  tables\n})\n";
   text_ += "\nif (sys.nframe() == 0L)\n"
-           "  for (name in names(tables)) cat(name, \": \", nrow(tables[[name]]), \" rows\\n\", sep = \"\")\n";
+           "  cat(sprintf(\"%s: %d rows\\n\", names(tables), vapply(tables, nrow, 0L)), sep = \"\")\n";
   // An identification item stands in several tables; its notes are said once.
   std::vector<std::string> notes;
   std::set<std::string> said;

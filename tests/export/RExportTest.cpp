@@ -258,6 +258,9 @@ class HandLayout : public DataLayout {
   std::string RecordTypeOf(std::string_view line) const override { return std::string(line.substr(0, 1)); }
   void ReadLine(int, std::string_view, std::vector<DataCell>&) override {}
   const char* TableWord() const override { return tableWord_; }
+  std::string TableProblem(int table) const override {
+    return tables_[static_cast<size_t>(table)].name == "BROKEN" ? "a damaged buffer" : "";
+  }
 
  private:
   const char* tableWord_;
@@ -275,7 +278,7 @@ DataColumn Column(const std::string& name, bool numeric, int start, int width, c
 
 // Names that are R's reserved words or no R names at all, labels with quotes, backslashes,
 // line ends, tabs, characters beyond ASCII and beyond the BMP, a long one; a record type
-// beyond ASCII; value labels R cannot carry.
+// beyond ASCII; value labels R cannot carry; a record that cannot be read.
 HandLayout AwkwardLayout() {
   DataColumn number = Column("TRUE", true, 2, 3, std::string(300, 'x') + "\u00e4 \"end\" \xc3\xa4");
   number.labels = {{1, "Say \"yes\""}, {2, "back\\slash\nnew line\ttab"}, {3, "\xe4\xb8\xad \xf0\x9f\x98\x80 \xc3\xb1"},
@@ -291,18 +294,20 @@ HandLayout AwkwardLayout() {
   DataTable first{"if", "Say \"hi\" \\ back\nnext \xe2\x80\x94 \xc3\xa9", "1",
                   {number, dots, implied, coded, Column("function", false, 18, 3, "")}};
   DataTable second{"NA", "", "\x82", {Column("NA", true, 2, 2, "NA"), Column("if", false, 4, 4, "")}};
-  return HandLayout({first, second}, "Names \"and\" labels");
+  DataTable broken{"BROKEN", "", "2", {Column("B", true, 2, 1, "")}};
+  return HandLayout({first, second, broken}, "Names \"and\" labels");
 }
 
 // Data for it in CP850: an implied and a written decimal point, a special code and one of a
 // range, a quote, a backslash and a comma in a text, a short line, a line of no record type,
-// a field that is no number.
+// a field that is no number, a line of the record that cannot be read.
 const char kAwkwardData[] =
     "1  1caf\x82  0125095abc\n"
     "1999\"a\\b,  1.5 7\n"
     "\x82" "42" "\x9a" "ber\r\n"
     "9xx\n"
-    "112x\n";
+    "112x\n"
+    "27\n";
 
 TEST(RExportNames, ReservedWordsAndAwkwardLabelsComeBackExactly) {
   TempDir dir;
@@ -315,7 +320,8 @@ TEST(RExportNames, ReservedWordsAndAwkwardLabelsComeBackExactly) {
                 "TRUE: 1 label of a range of values is not carried: R's value labels label single values only",
                 "TRUE: 1 second label of a value is not carried: R takes one label per value",
                 "1st: 1 label of a range of special codes is not carried: R's value labels label single values "
-                "only; the codes read as missing all the same"}));
+                "only; the codes read as missing all the same",
+                "Record BROKEN cannot be read: a damaged buffer; the script leaves its lines out"}));
   for (unsigned char c : exported.text) ASSERT_LT(c, 0x80) << "the script is ASCII, so it reads alike in any locale";
   const std::string script = dir.file("awkward.R");
   WriteFile(script, exported.text);
