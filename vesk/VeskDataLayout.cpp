@@ -52,16 +52,11 @@ void AddSpecials(const Var* var, DataColumn& column) {
 }
 
 // What VESK does to a field beyond reading it at its columns: its transformations recode
-// texts into numbers, zero fill reads a blank field as 0, and decimals are implied only in
-// some fields.
+// texts into numbers, and zero fill reads a blank field as 0. (How it reads the number
+// itself, the column's veskNumbers says.)
 std::string PositionProblem(const Var& var) {
   if (var.tras && var.tras->count > 0) return "its transformations recode the field's texts into numbers";
   if (var.zeroFill && var.varType == 'N') return "zero fill reads a blank field as 0";
-  // ReadFieldNumber implies the decimals only in a field of 3 columns or more whose digits
-  // reach its end: "-5", " 5" or "5  " keep their value as keyed.
-  if (var.decimals > 0 && var.varType == 'N')
-    return "its decimals are implied only where its digits reach the field's end in 3 columns or more (or are 2 "
-           "digits with 1 decimal)";
   return {};
 }
 
@@ -214,6 +209,7 @@ class VeskDataLayout : public DataLayout {
     column.decimals = column.numeric ? std::max<int>(0, vax->decimals) : 0;
     if (column.numeric) AddSpecials(var, column);
     column.positionProblem = PositionProblem(*var);
+    column.veskNumbers = column.numeric;
     const std::string name = OemToHost(var->name);
     if (describe_) describe_(name, column);
     const short count = var->varKind != 'S' ? vax->Count() : 1;

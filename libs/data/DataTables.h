@@ -69,6 +69,10 @@ struct DataColumn {
   // Why reading the field at its columns alone gives other values than this column holds
   // (a VESK transformation recodes texts into numbers); empty when it does not.
   std::string positionProblem;
+  // The field's number is read by VESK's rules rather than those above: a field of two
+  // columns has rules of its own, and the decimals are implied only where the digits reach
+  // the field's end in 3 columns or more (trailing blanks stand for decimals not keyed).
+  bool veskNumbers = false;
 };
 
 struct DataTable {

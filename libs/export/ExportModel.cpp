@@ -32,15 +32,33 @@ std::string RecordTypeVariableName(const DataLayout& layout) {
   return name;
 }
 
-std::vector<std::string> PositionNotes(const DataLayout& layout) {
+std::string PositionProblemOf(const DataColumn& column, bool readsVeskNumbers) {
+  if (!column.positionProblem.empty()) return column.positionProblem;
+  if (column.veskNumbers && column.decimals > 0 && !readsVeskNumbers)
+    return "its decimals are implied only where its digits reach the field's end in 3 columns or more (or are 2 "
+           "digits with 1 decimal)";
+  return {};
+}
+
+std::vector<std::string> PositionNotes(const DataLayout& layout, bool readsVeskNumbers) {
   std::vector<std::string> notes;
   std::set<std::string> said;
   for (const DataTable& table : layout.Tables()) {
     for (const DataColumn& column : table.columns) {
-      if (column.positionProblem.empty() || !said.insert(NoteName(column)).second) continue;
-      notes.push_back(NoteName(column) + ": " + column.positionProblem +
+      const std::string problem = PositionProblemOf(column, readsVeskNumbers);
+      if (problem.empty() || !said.insert(NoteName(column)).second) continue;
+      notes.push_back(NoteName(column) + ": " + problem +
                       "; a reader of the data file by its columns gets the field as it stands");
     }
   }
   return notes;
+}
+
+bool ReadsVeskNumbers(const DataLayout& layout) {
+  for (const DataTable& table : layout.Tables()) {
+    for (const DataColumn& column : table.columns) {
+      if (column.veskNumbers) return true;
+    }
+  }
+  return false;
 }

@@ -20,5 +20,14 @@ std::vector<ExportVariable> VariablesOf(const DataLayout& layout);
 // "RECTYPE", else "RECTYPE_2", ...
 std::string RecordTypeVariableName(const DataLayout& layout);
 
-// One note per item whose values differ when its field is read at its columns alone.
-std::vector<std::string> PositionNotes(const DataLayout& layout);
+// Why column's field read at its columns alone gives other values than the column holds, to
+// a reader that follows VESK's number rules (readsVeskNumbers) or not; empty when it does not.
+std::string PositionProblemOf(const DataColumn& column, bool readsVeskNumbers);
+
+// One note per item whose values differ when its field is read at its columns alone. An
+// output whose reader follows VESK's number rules (readsVeskNumbers) is not told about
+// those; the others are, for the items with decimals, where the rules differ.
+std::vector<std::string> PositionNotes(const DataLayout& layout, bool readsVeskNumbers = false);
+
+// True when a column of layout reads its numbers by VESK's rules.
+bool ReadsVeskNumbers(const DataLayout& layout);

@@ -360,11 +360,11 @@ std::vector<std::string> TableNames(const DataLayout& layout) {
 
 ExportText RScriptWriter::Write() {
   const DataLayout& layout = source_.layout;
-  notes_ = PositionNotes(layout);
+  const bool veskNumbers = ReadsVeskNumbers(layout);
+  notes_ = PositionNotes(layout, veskNumbers);
   WriteHeader();
   text_ += kReaderStart;
-  // A VESK layout, which names its tables sections, reads numbers by VESK's rules.
-  text_ += std::string_view(layout.TableWord()) == "section" ? kVeskNumbers : kTravoNumbers;
+  text_ += veskNumbers ? kVeskNumbers : kTravoNumbers;
   text_ += kReaderEnd;
   std::vector<std::string> types;
   if (layout.RecordTypeLength() > 0) {

@@ -125,7 +125,7 @@ DdiRead ReadInR(const std::string& path, const DataLayout& layout, const std::st
   std::vector<std::string> args = {"--vanilla", std::string(TRAVO_SOURCE_DIR) + "/tests/export/read_ddi.R", path,
                                    dir.file("tables.tsv"), dump};
   for (const ExportVariable& variable : VariablesOf(layout)) {
-    if (!variable.column->positionProblem.empty()) args.push_back(variable.column->name);
+    if (!PositionProblemOf(*variable.column, false).empty()) args.push_back(variable.column->name);
   }
   ProcessResult r = RunProcess("/usr/bin/Rscript", args, dir.path().string());
   EXPECT_EQ(r.status, 0) << r.err;
