@@ -56,6 +56,12 @@ void AddSpecials(const Var* var, DataColumn& column) {
 std::string PositionProblem(const Var& var) {
   if (var.tras && var.tras->count > 0) return "its transformations recode the field's texts into numbers";
   if (var.zeroFill && var.varType == 'N') return "zero fill reads a blank field as 0";
+  // VESK's own number rules, which a reader of the field's columns does not know:
+  if (var.varType == 'N' && var.decimals > 0 && var.len == 2)
+    return "VESK gives a field of two columns its decimal only when both hold digits (\" 5\" reads as 5)";
+  if (var.varType == 'N' && var.decimals > 0)
+    return "VESK reads trailing blanks in the field as decimals not keyed (\"12  \" with 2 decimals reads as 12)";
+  if (var.varType == 'N' && DefinesCode(var.dflt)) return "a field that is not a number reads as the DEFAULT code";
   return {};
 }
 
