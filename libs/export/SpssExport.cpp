@@ -211,7 +211,7 @@ class SpssSyntax {
              ".\n";
     if (source_.layout.RecordTypeLength() > 0)
       text_ += "SELECT IF (" + std::string(kRecordTypeVariable) + " = " + RecordTypeLiteral(table.recordType) + ").\n";
-    WriteCommaFixes(variables);
+    WriteFieldChecks(variables);
     WriteFormats(variables);
     WriteVariableLabels(variables);
     WriteValueLabels(variables);
@@ -286,10 +286,10 @@ class SpssSyntax {
     return std::to_string(start) + "-" + std::to_string(start + width - 1);
   }
 
-  // A number written with a comma needs two columns at least (",5").
-  static bool NeedsCommaFix(const SyntaxVariable& variable) { return variable.column->numeric && variable.width > 1; }
+  // In one column F and data agree: a digit is a number, anything else none.
+  static bool NeedsFieldCheck(const SyntaxVariable& variable) { return variable.column->numeric && variable.width > 1; }
 
-  static std::string CommaScratch(size_t index) { return "#C" + std::to_string(index + 1); }
+  static std::string FieldScratch(size_t index) { return "#C" + std::to_string(index + 1); }
 
   void WriteDataList(const std::vector<SyntaxVariable>& variables) {
     text_ += "DATA LIST FILE=" + Literal(source_.dataPath) + " ENCODING=" + Literal(source_.codePage) + " FIXED\n  /";
@@ -305,22 +305,28 @@ class SpssSyntax {
       } else if (variable.decimals > 0) {
         text_ += " (" + std::to_string(variable.decimals) + ")";
       }
-      if (NeedsCommaFix(variable)) text_ += " " + CommaScratch(i) + " " + Columns(variable.start, variable.width) + " (A)";
+      if (NeedsFieldCheck(variable)) text_ += " " + FieldScratch(i) + " " + Columns(variable.start, variable.width) + " (A)";
       text_ += i + 1 < variables.size() ? "\n   " : "";
     }
     text_ += ".\n";
   }
 
-  // data reads a decimal comma as a point; SPSS's F format refuses it. RECODE's CONVERT
-  // reads the field with a point in its place (written decimals: none are implied), and,
-  // unlike NUMBER, makes a field that is no number system-missing without an error.
-  void WriteCommaFixes(const std::vector<SyntaxVariable>& variables) {
+  // Where SPSS's F format and data read a field differently. data takes blanks, one sign,
+  // digits and one decimal point or comma; F also takes an exponent ("1E5", "1D2", "1+5"), and
+  // a sign or a blank among the digits, where data sees no number (system-missing). F refuses a
+  // decimal comma: RECODE's CONVERT reads the field with a point in its place (written
+  // decimals: none are implied), and, unlike NUMBER, makes a field that is no number
+  // system-missing without an error.
+  void WriteFieldChecks(const std::vector<SyntaxVariable>& variables) {
     for (size_t i = 0; i < variables.size(); ++i) {
       const SyntaxVariable& variable = variables[i];
-      if (!NeedsCommaFix(variable)) continue;
-      const std::string scratch = CommaScratch(i);
-      text_ += "DO IF (INDEX(" + scratch + ", ',') > 0).\nCOMPUTE " + scratch + " = REPLACE(" + scratch +
-               ", ',', '.').\nRECODE " + scratch + " (CONVERT) INTO " + variable.name + ".\nEND IF.\n";
+      if (!NeedsFieldCheck(variable)) continue;
+      const std::string field = FieldScratch(i), trimmed = "LTRIM(" + field + ")";
+      text_ += "DO IF (INDEX(UPCASE(" + field + "), 'E') > 0 OR INDEX(UPCASE(" + field + "), 'D') > 0\n    OR INDEX(RTRIM(" +
+               trimmed + "), ' ') > 0 OR INDEX(SUBSTR(" + trimmed + ", 2), '+') > 0 OR INDEX(SUBSTR(" + trimmed +
+               ", 2), '-') > 0).\nCOMPUTE " + variable.name + " = $SYSMIS.\nELSE IF (INDEX(" + field +
+               ", ',') > 0).\nCOMPUTE " + field + " = REPLACE(" + field + ", ',', '.').\nRECODE " + field +
+               " (CONVERT) INTO " + variable.name + ".\nEND IF.\n";
     }
   }
 

@@ -110,11 +110,15 @@ TEST(SpssExportFixture, AwkwardLabelsAndNamesComeBackAsDataWritesThem) {
 }
 
 // A dictionary of one record without record-type columns: every line is read, no SELECT IF.
+// Its fields hold what SPSS's F format and data read differently.
 TEST(SpssExportFixture, OneRecordWithoutRecordTypeReadsEveryLine) {
   TempDir dir;
   const std::string dictionary = dir.file("survey.ddw"), data = dir.file("survey.dat");
-  WriteFile(dictionary, samples::kOrva41Survey);
-  WriteFile(data, "12\n 5\n\n99\n");
+  WriteFile(dictionary, "[Dictionary]\nVersion=ORVA 4.1\nLabel=Survey\n[Record]\nName=PERSON\n"
+                        "[Item]\nName=AMOUNT\nStart=1\nLen=5\nDataType=Numeric\nDecimal=1\n");
+  // Fields SPSS's F format reads as numbers and data as none (exponents, inner signs and
+  // blanks), decimal commas, and an empty line.
+  WriteFile(data, "12345\n   -5\n\n1E2\n 1d2 \n1+2\n1-2\n- 5\n1 2\n+12\n12,5\n-,5\n12.\n");
   std::string notes;
   EXPECT_EQ(ExportRunAndCompare(dir, dictionary, data, notes), "");
   EXPECT_EQ(ReadTextFile(dir.file("read.sps")).find("SELECT IF"), std::string::npos);
