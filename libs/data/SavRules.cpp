@@ -13,15 +13,16 @@ std::string Uppercase(std::string text) {
 }
 
 bool SavReserved(const std::string& name) {
-  static const char* const kWords[] = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE", "LT", "NE", "NOT", "OR", "TO", "WITH"};
+  static const char* const kWords[] = {"ALL", "AND", "BY",  "EQ", "GE", "GT",  "LE",
+                                       "LT",  "NE",  "NOT", "OR", "TO", "WITH"};
   const std::string upper = Uppercase(name);
   return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* word) { return upper == word; });
 }
 
 bool DtaReserved(const std::string& name) {
-  static const char* const kWords[] = {"_all", "_b",  "byte",  "_coef", "_cons", "double", "float",
-                                       "if",   "in",  "int",   "long",  "_n",    "_N",     "_pi",
-                                       "_pred", "_rc", "_skip", "strL", "using", "with"};
+  static const char* const kWords[] = {"_all",  "_b",  "byte",  "_coef", "_cons", "double", "float",
+                                       "if",    "in",  "int",   "long",  "_n",    "_N",     "_pi",
+                                       "_pred", "_rc", "_skip", "strL",  "using", "with"};
   if (std::any_of(std::begin(kWords), std::end(kWords), [&](const char* word) { return name == word; })) return true;
   // str1 ... str2045 name string types; ReadStat refuses every name that starts with "str"
   // and a digit.
@@ -77,10 +78,9 @@ std::string NameGiver::Key(const std::string& name) const { return rules_.caseBl
 
 void NameGiver::Take(const std::string& name) { taken_.insert(Key(name)); }
 
-std::string SavFileLabel(const std::string& label, std::vector<std::string>& notes) {
+std::string FileLabel(const std::string& label, size_t maxBytes, std::vector<std::string>& notes) {
   std::string cut = label;
-  if (CutUtf8(cut, kMaxSavFileLabelBytes))
-    notes.push_back("The file label is cut to " + std::to_string(kMaxSavFileLabelBytes) + " bytes");
+  if (CutUtf8(cut, maxBytes)) notes.push_back("The file label is cut to " + std::to_string(maxBytes) + " bytes");
   return cut;
 }
 
@@ -99,8 +99,8 @@ std::string CutValueLabel(std::string label, int& cuts) {
 void NoteCutValueLabels(const DataColumn& column, int cuts, std::vector<std::string>& notes) {
   if (cuts > 0)
     notes.push_back(NoteName(column) + ": " + std::to_string(cuts) + " value label" +
-                    Plural(static_cast<size_t>(cuts), " is", "s are") + " cut to " + std::to_string(kMaxValueLabelBytes) +
-                    " bytes");
+                    Plural(static_cast<size_t>(cuts), " is", "s are") + " cut to " +
+                    std::to_string(kMaxValueLabelBytes) + " bytes");
 }
 
 void NoteDroppedValueLabels(const DataColumn& column, size_t count, const std::string& why,
@@ -154,7 +154,8 @@ std::vector<TextLabel> SavTextLabels(const DataColumn& column, size_t stringWidt
 SavMissingValues SavMissing(const DataColumn& column, std::vector<std::string>& notes) {
   std::vector<const SpecialCode*> codes;
   for (const SpecialCode& code : column.specials) codes.push_back(&code);
-  std::stable_sort(codes.begin(), codes.end(), [](const SpecialCode* a, const SpecialCode* b) { return a->kind < b->kind; });
+  std::stable_sort(codes.begin(), codes.end(),
+                   [](const SpecialCode* a, const SpecialCode* b) { return a->kind < b->kind; });
   SavMissingValues missing;
   size_t left = codes.size();
   for (const SpecialCode* code : codes) {

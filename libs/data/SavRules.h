@@ -56,8 +56,8 @@ class NameGiver {
   std::set<std::string> taken_;
 };
 
-// The dictionary's label as the file label, cut to what .sav holds.
-std::string SavFileLabel(const std::string& label, std::vector<std::string>& notes);
+// The dictionary's label as the file label, cut to maxBytes.
+std::string FileLabel(const std::string& label, size_t maxBytes, std::vector<std::string>& notes);
 // The column's label as its variable label, cut to what a variable label holds.
 std::string VariableLabel(const DataColumn& column, std::vector<std::string>& notes);
 

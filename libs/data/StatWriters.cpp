@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr size_t kMaxDtaFileLabelBytes = 80;
-
 // A variable as written, and how its cells go in.
 struct Variable {
   enum class Kind { Double, Int32, String };
@@ -55,7 +53,7 @@ class StatWriter : public TableWriter {
     writer_ = readstat_writer_init();
     readstat_set_data_writer(writer_, &StatWriter::WriteBytes);
     readstat_writer_set_error_handler(writer_, &StatWriter::KeepDetail);
-    readstat_writer_set_file_label(writer_, FileLabel(fileLabel).c_str());
+    readstat_writer_set_file_label(writer_, FileLabel(fileLabel, MaxFileLabelBytes(), notes_).c_str());
 
     NameGiver names(Names());
     line_ = AddLine();
@@ -126,8 +124,7 @@ class StatWriter : public TableWriter {
 
  protected:
   virtual const NameRules& Names() const = 0;
-  // The file label as the format holds it; notes a cut.
-  virtual std::string FileLabel(const std::string& label) = 0;
+  virtual size_t MaxFileLabelBytes() const = 0;
   virtual readstat_variable_t* AddLine() = 0;
   virtual Variable AddColumn(const DataColumn& column, const std::string& name) = 0;
   virtual readstat_error_t StartWriting(long rows) = 0;
@@ -209,7 +206,7 @@ class StatWriter : public TableWriter {
 class SavWriter : public StatWriter {
  protected:
   const NameRules& Names() const override { return kSavNames; }
-  std::string FileLabel(const std::string& label) override { return SavFileLabel(label, notes_); }
+  size_t MaxFileLabelBytes() const override { return kMaxSavFileLabelBytes; }
   size_t MaxStringBytes() const override { return kMaxSavStringBytes; }
   const char* FormatName() const override { return ".sav"; }
 
@@ -273,12 +270,7 @@ class SavWriter : public StatWriter {
 class DtaWriter : public StatWriter {
  protected:
   const NameRules& Names() const override { return kDtaNames; }
-  std::string FileLabel(const std::string& label) override {
-    std::string cut = label;
-    if (CutUtf8(cut, kMaxDtaFileLabelBytes))
-      notes_.push_back("The file label is cut to " + std::to_string(kMaxDtaFileLabelBytes) + " bytes");
-    return cut;
-  }
+  size_t MaxFileLabelBytes() const override { return 80; }
   size_t MaxStringBytes() const override { return 2045; }
   size_t MaxVariables() const override { return 32767; }
   const char* FormatName() const override { return ".dta"; }

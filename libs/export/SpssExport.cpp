@@ -202,13 +202,14 @@ class SpssSyntax {
 
   void WriteTable(const DataTable& table, const std::string& savPath) {
     std::vector<std::string> notes;
-    const std::string fileLabel = Representable(SavFileLabel(source_.layout.Label(), notes), "The file label has", notes);
+    const std::string fileLabel =
+        Representable(FileLabel(source_.layout.Label(), kMaxSavFileLabelBytes, notes), "The file label has", notes);
     const std::vector<SyntaxVariable> variables = Variables(table, notes);
     notes_.Add(notes);
     text_ += "\n* " + Comment(source_.layout.TableWord()) + " " + Comment(table.name) + ".\n";
     WriteDataList(variables);
-    text_ += "COMPUTE " + std::string(kLineCounter) + " = " + kLineCounter + " + 1.\nCOMPUTE line = " + kLineCounter +
-             ".\n";
+    text_ +=
+        "COMPUTE " + std::string(kLineCounter) + " = " + kLineCounter + " + 1.\nCOMPUTE line = " + kLineCounter + ".\n";
     if (source_.layout.RecordTypeLength() > 0)
       text_ += "SELECT IF (" + std::string(kRecordTypeVariable) + " = " + RecordTypeLiteral(table.recordType) + ").\n";
     WriteFieldChecks(variables);
@@ -305,7 +306,8 @@ class SpssSyntax {
       } else if (variable.decimals > 0) {
         text_ += " (" + std::to_string(variable.decimals) + ")";
       }
-      if (NeedsFieldCheck(variable)) text_ += " " + FieldScratch(i) + " " + Columns(variable.start, variable.width) + " (A)";
+      if (NeedsFieldCheck(variable))
+        text_ += " " + FieldScratch(i) + " " + Columns(variable.start, variable.width) + " (A)";
       text_ += i + 1 < variables.size() ? "\n   " : "";
     }
     text_ += ".\n";
@@ -322,11 +324,11 @@ class SpssSyntax {
       const SyntaxVariable& variable = variables[i];
       if (!NeedsFieldCheck(variable)) continue;
       const std::string field = FieldScratch(i), trimmed = "LTRIM(" + field + ")";
-      text_ += "DO IF (INDEX(UPCASE(" + field + "), 'E') > 0 OR INDEX(UPCASE(" + field + "), 'D') > 0\n    OR INDEX(RTRIM(" +
-               trimmed + "), ' ') > 0 OR INDEX(SUBSTR(" + trimmed + ", 2), '+') > 0 OR INDEX(SUBSTR(" + trimmed +
-               ", 2), '-') > 0).\nCOMPUTE " + variable.name + " = $SYSMIS.\nELSE IF (INDEX(" + field +
-               ", ',') > 0).\nCOMPUTE " + field + " = REPLACE(" + field + ", ',', '.').\nRECODE " + field +
-               " (CONVERT) INTO " + variable.name + ".\nEND IF.\n";
+      text_ += "DO IF (INDEX(UPCASE(" + field + "), 'E') > 0 OR INDEX(UPCASE(" + field +
+               "), 'D') > 0\n    OR INDEX(RTRIM(" + trimmed + "), ' ') > 0 OR INDEX(SUBSTR(" + trimmed +
+               ", 2), '+') > 0 OR INDEX(SUBSTR(" + trimmed + ", 2), '-') > 0).\nCOMPUTE " + variable.name +
+               " = $SYSMIS.\nELSE IF (INDEX(" + field + ", ',') > 0).\nCOMPUTE " + field + " = REPLACE(" + field +
+               ", ',', '.').\nRECODE " + field + " (CONVERT) INTO " + variable.name + ".\nEND IF.\n";
     }
   }
 
@@ -354,7 +356,8 @@ class SpssSyntax {
     for (const SyntaxVariable& variable : variables) {
       if (variable.labels.empty() && variable.textLabels.empty()) continue;
       labels += "\n  /" + variable.name;
-      for (const NumericLabel& label : variable.labels) labels += "\n    " + Number(label.value) + " " + Literal(label.label);
+      for (const NumericLabel& label : variable.labels)
+        labels += "\n    " + Number(label.value) + " " + Literal(label.label);
       for (const TextLabel& label : variable.textLabels)
         labels += "\n    " + StringValueLiteral(label.value) + " " + Literal(label.label);
     }

@@ -83,16 +83,19 @@ TEST(SpssExportFixture, AwkwardLabelsAndNamesComeBackAsDataWritesThem) {
   std::string longLabel;
   for (int i = 0; i < 140; ++i) longLabel += "\xC3\xA9";  // "é" 140 times: 280 bytes, cut to 256
   const CDictVSet codes = samples::ValueSet(
-      "TO_VS1", "", {samples::Value("Don't know \"that\"", "1"), samples::Value(std::string(119, 'x') + "\xC3\xA9", "2"),
-                     samples::Value("Two\nlines\r", "3"), samples::MissingValue("Missing 'value'", "99")});
-  const CDictVSet names = samples::ValueSet(
-      "NAME_VS1", "", {samples::Value("Pe\xC3\xB1" "a's", "Pe\xC3\xB1" "a"), samples::Value("It's Ann", "Ann")});
-  CDataDict dict = samples::Survey(
-      {samples::Item("TO", "It's a \"quoted\" label\nwith a second line, n\xC3\xA9", 6, 2, codes),
-       samples::Item("line", longLabel, 8, 3),
-       samples::WithType(samples::Item("NAME", "Name", 11, 4, names), AlphaType),
-       samples::WithType(samples::Item("WITH", "With", 15, 4), NumericType, 1)},
-      18);
+      "TO_VS1", "",
+      {samples::Value("Don't know \"that\"", "1"), samples::Value(std::string(119, 'x') + "\xC3\xA9", "2"),
+       samples::Value("Two\nlines\r", "3"), samples::MissingValue("Missing 'value'", "99")});
+  const std::string pena = "Pe\xC3\xB1"
+                           "a";  // "Peña": 5 bytes in UTF-8, 4 in CP850
+  const CDictVSet names =
+      samples::ValueSet("NAME_VS1", "", {samples::Value(pena + "'s", pena), samples::Value("It's Ann", "Ann")});
+  CDataDict dict =
+      samples::Survey({samples::Item("TO", "It's a \"quoted\" label\nwith a second line, n\xC3\xA9", 6, 2, codes),
+                       samples::Item("line", longLabel, 8, 3),
+                       samples::WithType(samples::Item("NAME", "Name", 11, 4, names), AlphaType),
+                       samples::WithType(samples::Item("WITH", "With", 15, 4), NumericType, 1)},
+                      18);
   dict.SetLabel("Survey \xE2\x82\xAC");  // "€": CP850 has none
   const std::string dictionary = dir.file("awkward.dcf"), data = dir.file("awkward.dat");
   ASSERT_TRUE(dict.Save(dictionary));
@@ -114,8 +117,9 @@ TEST(SpssExportFixture, AwkwardLabelsAndNamesComeBackAsDataWritesThem) {
 TEST(SpssExportFixture, OneRecordWithoutRecordTypeReadsEveryLine) {
   TempDir dir;
   const std::string dictionary = dir.file("survey.ddw"), data = dir.file("survey.dat");
-  WriteFile(dictionary, "[Dictionary]\nVersion=ORVA 4.1\nLabel=Survey\n[Record]\nName=PERSON\n"
-                        "[Item]\nName=AMOUNT\nStart=1\nLen=5\nDataType=Numeric\nDecimal=1\n");
+  WriteFile(dictionary,
+            "[Dictionary]\nVersion=ORVA 4.1\nLabel=Survey\n[Record]\nName=PERSON\n"
+            "[Item]\nName=AMOUNT\nStart=1\nLen=5\nDataType=Numeric\nDecimal=1\n");
   // Fields SPSS's F format reads as numbers and data as none (exponents, inner signs and
   // blanks), decimal commas, and an empty line.
   WriteFile(data, "12345\n   -5\n\n1E2\n 1d2 \n1+2\n1-2\n- 5\n1 2\n+12\n12,5\n-,5\n12.\n");
@@ -129,9 +133,9 @@ TEST(SavNames, AreValidUniqueAndNoReservedWords) {
   const struct {
     const char* name;
     const char* valid;
-  } cases[] = {{"AGE", "AGE"},   {"ALL", "ALL_"},     {"with", "with_"}, {"#X", "V#X"}, {"$X", "V$X"},
-               {"1ST", "V1ST"},  {"A B", "A_B"},      {"END.", "END_"},  {"A.B", "A.B"}, {"line", "line_2"},
-               {"LINE", "LINE_3"}, {"age", "age_2"}};
+  } cases[] = {{"AGE", "AGE"}, {"ALL", "ALL_"},    {"with", "with_"},  {"#X", "V#X"},
+               {"$X", "V$X"},  {"1ST", "V1ST"},    {"A B", "A_B"},     {"END.", "END_"},
+               {"A.B", "A.B"}, {"line", "line_2"}, {"LINE", "LINE_3"}, {"age", "age_2"}};
   NameGiver giver(kSavNames);
   std::vector<std::string> notes;
   for (const auto& c : cases) EXPECT_EQ(giver.Give(c.name, notes), c.valid) << c.name;
