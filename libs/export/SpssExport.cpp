@@ -12,6 +12,10 @@
 // this UTF-8 syntax, are recoded into the code page by PSPP; the characters it lacks are
 // written as '?' and noted. String values are not recoded: non-ASCII ones are written as the
 // code page's bytes (X'...').
+//
+// Where SPSS's F format reads a number field otherwise than data (an exponent, a decimal
+// comma), a check after DATA LIST gives data's value. MXWARNS is off: PSPP stops the whole
+// syntax after 100 warnings, and each field that is not a number warns.
 #include <iconv.h>
 
 #include <charconv>
