@@ -259,20 +259,22 @@ class SpssSyntax {
     return variables;
   }
 
-  // DATA LIST reads F40.16 at most: a wider number field is read at its last 40 columns,
-  // where a right-aligned number stands.
+  // DATA LIST reads F40.16 at most, and no more decimals than the field has columns: a wider
+  // number field is read at its last 40 columns, where a right-aligned number stands.
   static void FitNumberField(SyntaxVariable& variable, std::vector<std::string>& notes) {
     const DataColumn& column = *variable.column;
-    variable.decimals = std::clamp(column.decimals, 0, kMaxDecimals);
     if (variable.width > kMaxNumberColumns) {
       notes.push_back(NoteName(column) + ": SPSS reads numbers of at most " + std::to_string(kMaxNumberColumns) +
                       " columns; the field's last " + std::to_string(kMaxNumberColumns) + " are read");
       variable.start += variable.width - kMaxNumberColumns;
       variable.width = kMaxNumberColumns;
     }
-    if (column.decimals > kMaxDecimals)
-      notes.push_back(NoteName(column) + ": SPSS reads at most " + std::to_string(kMaxDecimals) + " decimals; " +
-                      std::to_string(column.decimals) + " are read as " + std::to_string(kMaxDecimals));
+    const int maxDecimals = std::min(kMaxDecimals, variable.width);
+    variable.decimals = std::clamp(column.decimals, 0, maxDecimals);
+    if (column.decimals > maxDecimals)
+      notes.push_back(NoteName(column) + ": SPSS reads at most " + std::to_string(maxDecimals) +
+                      " decimals in this field; " + std::to_string(column.decimals) + " are read as " +
+                      std::to_string(maxDecimals));
   }
 
   std::string Representable(const std::string& text, const std::string& what, std::vector<std::string>& notes) const {

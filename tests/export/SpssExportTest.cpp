@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(EveryDictionaryFormat, SpssExportExample, ::testing::Va
 
 // Labels that must be quoted with care (quotes, apostrophes, a newline, a carriage return,
 // CP850 characters, labels longer than .sav holds), names SPSS reserves or data takes, a text
-// longer in UTF-8 than its field, a decimal comma, and a character CP850 lacks in the file
-// label.
+// longer in UTF-8 than its field, a decimal comma; what the syntax cannot carry: a character
+// CP850 lacks in the file label, more decimals than a field has columns.
 TEST(SpssExportFixture, AwkwardLabelsAndNamesComeBackAsDataWritesThem) {
   TempDir dir;
   std::string longLabel;
@@ -94,20 +94,23 @@ TEST(SpssExportFixture, AwkwardLabelsAndNamesComeBackAsDataWritesThem) {
       samples::Survey({samples::Item("TO", "It's a \"quoted\" label\nwith a second line, n\xC3\xA9", 6, 2, codes),
                        samples::Item("line", longLabel, 8, 3),
                        samples::WithType(samples::Item("NAME", "Name", 11, 4, names), AlphaType),
-                       samples::WithType(samples::Item("WITH", "With", 15, 4), NumericType, 1)},
-                      18);
+                       samples::WithType(samples::Item("WITH", "With", 15, 4), NumericType, 1),
+                       samples::WithType(samples::Item("TINY", "Tiny", 19, 2), NumericType, 3)},
+                      20);
   dict.SetLabel("Survey \xE2\x82\xAC");  // "€": CP850 has none
   const std::string dictionary = dir.file("awkward.dcf"), data = dir.file("awkward.dat");
   ASSERT_TRUE(dict.Save(dictionary));
-  WriteFile(data, std::string("210011 12xPe\xA4") + "a1234\n" + "2100299  5Ann  3,5\n" + "21003 3 -7Bo   -0.5\r\n" +
+  WriteFile(data, std::string("210011 12xPe\xA4") + "a123412\n" + "2100299  5Ann  3,5\n" + "21003 3 -7Bo   -0.5\r\n" +
                       "21004\n");
 
   std::string notes;
   EXPECT_EQ(ExportRunAndCompare(dir, dictionary, data, notes),
-            "PERSON.sav file label: Survey \xE2\x82\xAC / Survey ?\n");
+            "PERSON.sav file label: Survey \xE2\x82\xAC / Survey ?\n"
+            "PERSON.sav TINY row 1: 0.012 / 0.12\n");
   for (const char* note :
        {"TO: name TO is written as TO_", "line: name line is written as line_2", "WITH: name WITH is written as WITH_",
         "line: the label is cut to 256 bytes", "TO: 1 value label is cut to 120 bytes",
+        "TINY: SPSS reads at most 2 decimals in this field; 3 are read as 2",
         "The file label has characters that CP850 lacks: the .sav the syntax saves (in CP850) has '?' for them"})
     EXPECT_NE(notes.find(note), std::string::npos) << note << " in\n" << notes;
 }
