@@ -38,20 +38,6 @@ std::string FileStem(const std::string& name) {
   return stem;
 }
 
-// One file name per table, told apart by a suffix where two names would be one file.
-std::vector<std::string> TablePaths(const DataLayout& layout, const std::string& folder, DataFormat format) {
-  std::vector<std::string> paths;
-  std::set<std::string> stems;
-  for (const DataTable& table : layout.Tables()) {
-    const std::string stem = FileStem(table.name);
-    std::string unique = stem;
-    for (int k = 2; stems.count(unique); ++k) unique = stem + "_" + std::to_string(k);
-    stems.insert(unique);
-    paths.push_back((fs::path(folder) / (unique + "." + DataFormatExtension(format))).string());
-  }
-  return paths;
-}
-
 std::string Capitalized(std::string word) {
   if (!word.empty() && word[0] >= 'a' && word[0] <= 'z') word[0] = static_cast<char>(word[0] - 'a' + 'A');
   return word;
@@ -378,6 +364,19 @@ class DataRun {
 };
 
 }  // namespace
+
+std::vector<std::string> TablePaths(const DataLayout& layout, const std::string& folder, DataFormat format) {
+  std::vector<std::string> paths;
+  std::set<std::string> stems;
+  for (const DataTable& table : layout.Tables()) {
+    const std::string stem = FileStem(table.name);
+    std::string unique = stem;
+    for (int k = 2; stems.count(unique); ++k) unique = stem + "_" + std::to_string(k);
+    stems.insert(unique);
+    paths.push_back((std::filesystem::path(folder) / (unique + "." + DataFormatExtension(format))).string());
+  }
+  return paths;
+}
 
 bool WriteDataTables(DataLayout& layout, const DataRunOptions& options, IReporter& reporter, std::ostream& messages,
                      DataRunSummary& summary) {

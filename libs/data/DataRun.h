@@ -44,6 +44,11 @@ struct DataRunSummary {
 bool WriteDataTables(DataLayout& layout, const DataRunOptions& options, IReporter& reporter, std::ostream& messages,
                      DataRunSummary& summary);
 
+// The file of each table of layout in folder, as WriteDataTables names it: the table's name
+// less the characters no file name may hold, told apart by a suffix (_2) where two names
+// would be one file.
+std::vector<std::string> TablePaths(const DataLayout& layout, const std::string& folder, DataFormat format);
+
 // The summary line: "wrote 3 tables into out: HOUSING 200, PERSON 812, INCOME 355 records;
 // 97 values marked missing; 0 lines refused; 0.05 s".
 std::string DataSummaryLine(const DataRunSummary& summary, const std::string& folder);

@@ -16,99 +16,10 @@
 #include <set>
 
 #include "libs/data/DataTables.h"
+#include "libs/data/SavRules.h"
 #include "libs/util/SafeFile.h"
 
 namespace {
-
-constexpr size_t kMaxVariableLabelBytes = 256;
-constexpr size_t kMaxValueLabelBytes = 120;
-
-// text cut to at most maxBytes without splitting a UTF-8 character. True when it was cut.
-bool CutUtf8(std::string& text, size_t maxBytes) {
-  if (text.size() <= maxBytes) return false;
-  size_t end = maxBytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  text.resize(end);
-  return true;
-}
-
-std::string Uppercase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// What a format allows in a variable name.
-struct NameRules {
-  const char* format;  // ".sav", ".dta": for notes
-  size_t maxBytes;
-  const char* otherCharacters;  // allowed beside ASCII letters and digits
-  bool underscoreStarts;        // a name may start with '_' (else only with a letter)
-  bool caseBlind;               // names differ only in more than letter case
-  bool (*reserved)(const std::string& name);
-};
-
-bool SavReserved(const std::string& name) {
-  static const char* const kWords[] = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE", "LT", "NE", "NOT", "OR", "TO", "WITH"};
-  const std::string upper = Uppercase(name);
-  return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* word) { return upper == word; });
-}
-
-bool DtaReserved(const std::string& name) {
-  static const char* const kWords[] = {"_all", "_b",  "byte",  "_coef", "_cons", "double", "float",
-                                       "if",   "in",  "int",   "long",  "_n",    "_N",     "_pi",
-                                       "_pred", "_rc", "_skip", "strL", "using", "with"};
-  if (std::any_of(std::begin(kWords), std::end(kWords), [&](const char* word) { return name == word; })) return true;
-  // str1 ... str2045 name string types; ReadStat refuses every name that starts with "str"
-  // and a digit.
-  return name.size() > 3 && name.compare(0, 3, "str") == 0 && std::isdigit(static_cast<unsigned char>(name[3]));
-}
-
-const NameRules kSavNames{".sav", 64, "_.$#@", false, true, SavReserved};
-const NameRules kDtaNames{".dta", 32, "_", true, false, DtaReserved};
-
-// name made valid for rules: other characters become '_', a name that cannot start so gets
-// a "V" before it, a reserved word an '_' after it (a "V" before it when that is not enough),
-// and it is cut to the longest name.
-std::string ValidName(const std::string& name, const NameRules& rules) {
-  std::string valid;
-  for (char c : name) {
-    const bool allowed = std::isalnum(static_cast<unsigned char>(c)) || std::strchr(rules.otherCharacters, c);
-    valid += allowed && c != '\0' ? c : '_';
-  }
-  const bool startsWell = !valid.empty() && (std::isalpha(static_cast<unsigned char>(valid[0])) ||
-                                             (rules.underscoreStarts && valid[0] == '_'));
-  if (!startsWell) valid.insert(0, "V");
-  if (rules.reserved(valid)) valid += '_';
-  if (rules.reserved(valid)) valid.insert(0, "V");
-  if (valid.size() > rules.maxBytes) valid.resize(rules.maxBytes);
-  return valid;
-}
-
-// Gives each column a valid name, unique within the table ("line" comes first), and notes
-// every name that changed.
-class NameGiver {
- public:
-  explicit NameGiver(const NameRules& rules) : rules_(rules) { Take("line"); }
-
-  std::string Give(const std::string& name, std::vector<std::string>& notes) {
-    const std::string valid = ValidName(name, rules_);
-    std::string unique = valid;
-    for (int n = 2; taken_.count(Key(unique)); ++n) {
-      const std::string suffix = "_" + std::to_string(n);
-      unique = valid.substr(0, rules_.maxBytes - suffix.size()) + suffix;
-    }
-    Take(unique);
-    if (unique != name) notes.push_back(name + ": name " + name + " is written as " + unique);
-    return unique;
-  }
-
- private:
-  std::string Key(const std::string& name) const { return rules_.caseBlind ? Uppercase(name) : name; }
-  void Take(const std::string& name) { taken_.insert(Key(name)); }
-
-  const NameRules& rules_;
-  std::set<std::string> taken_;
-};
 
 // A variable as written, and how its cells go in.
 struct Variable {
@@ -142,18 +53,15 @@ class StatWriter : public TableWriter {
     writer_ = readstat_writer_init();
     readstat_set_data_writer(writer_, &StatWriter::WriteBytes);
     readstat_writer_set_error_handler(writer_, &StatWriter::KeepDetail);
-    std::string label = fileLabel;
-    if (CutUtf8(label, MaxFileLabelBytes()))
-      notes_.push_back("The file label is cut to " + std::to_string(MaxFileLabelBytes()) + " bytes");
-    readstat_writer_set_file_label(writer_, label.c_str());
+    readstat_writer_set_file_label(writer_, FileLabel(fileLabel, MaxFileLabelBytes(), notes_).c_str());
 
     NameGiver names(Names());
     line_ = AddLine();
     for (const DataColumn& column : table.columns) {
       Variable variable = AddColumn(column, names.Give(column.name, notes_));
       variable.name = column.name;
-      SetVariableLabel(variable.variable, column);
-      NoteRangeLabels(column);
+      readstat_variable_set_label(variable.variable, VariableLabel(column, notes_).c_str());
+      NoteRangeLabels(column, FormatName(), notes_);
       variables_.push_back(variable);
     }
     readstat_error_t status = StartWriting(rows);
@@ -232,27 +140,9 @@ class StatWriter : public TableWriter {
   Variable AddString(const DataColumn& column, const std::string& name) {
     Variable variable;
     variable.kind = Variable::Kind::String;
-    variable.width = std::clamp<size_t>(static_cast<size_t>(std::max(column.width, 1)), 1, MaxStringBytes());
+    variable.width = std::min(SavStringWidth(column.width), MaxStringBytes());
     variable.variable = readstat_add_variable(writer_, name.c_str(), READSTAT_TYPE_STRING, variable.width);
     return variable;
-  }
-
-  // label cut to what a value label may hold; counts the cuts.
-  static std::string ValueLabel(std::string label, int& cuts) {
-    if (CutUtf8(label, kMaxValueLabelBytes)) ++cuts;
-    return label;
-  }
-
-  void NoteCutValueLabels(const DataColumn& column, int cuts) {
-    if (cuts > 0)
-      notes_.push_back(NoteName(column) + ": " + std::to_string(cuts) + " value label" + (cuts == 1 ? " is" : "s are") +
-                       " cut to " + std::to_string(kMaxValueLabelBytes) + " bytes");
-  }
-
-  void NoteDroppedValueLabels(const DataColumn& column, size_t count, const std::string& why) {
-    if (count > 0)
-      notes_.push_back(NoteName(column) + ": " + std::to_string(count) + " value label" + (count == 1 ? " is" : "s are") +
-                       " not written: " + why);
   }
 
  private:
@@ -266,21 +156,6 @@ class StatWriter : public TableWriter {
   static void KeepDetail(const char* message, void* context) {
     auto* self = static_cast<StatWriter*>(context);
     if (self && message && self->detail_.empty()) self->detail_ = message;
-  }
-
-  void SetVariableLabel(readstat_variable_t* variable, const DataColumn& column) {
-    std::string label = column.label;
-    if (CutUtf8(label, kMaxVariableLabelBytes))
-      notes_.push_back(NoteName(column) + ": the label is cut to " + std::to_string(kMaxVariableLabelBytes) + " bytes");
-    readstat_variable_set_label(variable, label.c_str());
-  }
-
-  void NoteRangeLabels(const DataColumn& column) {
-    const size_t count = column.rangeLabels.size();
-    if (count > 0)
-      notes_.push_back(NoteName(column) + ": " + std::to_string(count) + " label" + (count == 1 ? "" : "s") +
-                       " of ranges of values " + (count == 1 ? "is" : "are") + " not carried: " + FormatName() +
-                       " labels single values only");
   }
 
   readstat_error_t InsertCell(Variable& variable, const DataCell& cell) {
@@ -328,25 +203,11 @@ class StatWriter : public TableWriter {
   bool writeFailed_ = false;
 };
 
-// The special codes of a column that are single values, and those that are ranges, the
-// MISSING codes first: when not all fit, those are kept.
-struct SpecialCodes {
-  std::vector<const SpecialCode*> values, ranges;
-
-  explicit SpecialCodes(const DataColumn& column) {
-    std::vector<const SpecialCode*> codes;
-    for (const SpecialCode& code : column.specials) codes.push_back(&code);
-    std::stable_sort(codes.begin(), codes.end(),
-                     [](const SpecialCode* a, const SpecialCode* b) { return a->kind < b->kind; });
-    for (const SpecialCode* code : codes) (code->from == code->to ? values : ranges).push_back(code);
-  }
-};
-
 class SavWriter : public StatWriter {
  protected:
   const NameRules& Names() const override { return kSavNames; }
-  size_t MaxFileLabelBytes() const override { return 64; }
-  size_t MaxStringBytes() const override { return 32767; }
+  size_t MaxFileLabelBytes() const override { return kMaxSavFileLabelBytes; }
+  size_t MaxStringBytes() const override { return kMaxSavStringBytes; }
   const char* FormatName() const override { return ".sav"; }
 
   readstat_variable_t* AddLine() override {
@@ -363,7 +224,7 @@ class SavWriter : public StatWriter {
     }
     Variable variable;
     variable.variable = readstat_add_variable(writer_, name.c_str(), READSTAT_TYPE_DOUBLE, 0);
-    readstat_variable_set_format(variable.variable, PrintFormat(column).c_str());
+    readstat_variable_set_format(variable.variable, SavPrintFormat(column).c_str());
     AddNumberLabels(variable.variable, column);
     DeclareMissing(variable.variable, column);
     return variable;
@@ -381,65 +242,28 @@ class SavWriter : public StatWriter {
   }
 
  private:
-  // F(w.d): implied decimals need one more column for the point; SPSS allows F40.16 at most,
-  // and the width must hold the point and a digit before it.
-  static std::string PrintFormat(const DataColumn& column) {
-    const int decimals = std::clamp(column.decimals, 0, 16);
-    int width = column.width + (decimals > 0 && !column.decimalsWritten ? 1 : 0);
-    width = std::clamp(width, decimals > 0 ? decimals + 2 : 1, 40);
-    return "F" + std::to_string(width) + "." + std::to_string(decimals);
-  }
-
   void AddNumberLabels(readstat_variable_t* variable, const DataColumn& column) {
-    if (column.labels.empty()) return;
+    const std::vector<NumericLabel> labels = SavNumberLabels(column, notes_);
+    if (labels.empty()) return;
     readstat_label_set_t* set = readstat_add_label_set(writer_, READSTAT_TYPE_DOUBLE, variable->name);
-    int cuts = 0;
-    for (const NumericLabel& label : column.labels)
-      readstat_label_double_value(set, label.value, ValueLabel(label.label, cuts).c_str());
+    for (const NumericLabel& label : labels) readstat_label_double_value(set, label.value, label.label.c_str());
     readstat_variable_set_label_set(variable, set);
-    NoteCutValueLabels(column, cuts);
   }
 
-  // Value labels on long strings make files that other programs misread: they are left out.
   void AddTextLabels(const Variable& variable, const DataColumn& column) {
-    if (column.textLabels.empty()) return;
-    if (variable.width > 8) {
-      NoteDroppedValueLabels(column, column.textLabels.size(), ".sav cannot label strings wider than 8 bytes");
-      return;
-    }
+    const std::vector<TextLabel> labels = SavTextLabels(column, variable.width, notes_);
+    if (labels.empty()) return;
     readstat_label_set_t* set = readstat_add_label_set(writer_, READSTAT_TYPE_STRING, variable.variable->name);
-    int cuts = 0;
-    for (const TextLabel& label : column.textLabels)
-      readstat_label_string_value(set, label.value.c_str(), ValueLabel(label.label, cuts).c_str());
+    for (const TextLabel& label : labels)
+      readstat_label_string_value(set, label.value.c_str(), label.label.c_str());
     readstat_variable_set_label_set(variable.variable, set);
-    NoteCutValueLabels(column, cuts);
   }
 
-  // SPSS takes three missing values, or one range and one value. The range goes first: the
-  // file lists the range's ends before the value.
+  // The file lists a range's ends before the value.
   void DeclareMissing(readstat_variable_t* variable, const DataColumn& column) {
-    const SpecialCodes codes(column);
-    size_t left = column.specials.size();
-    const SpecialCode* range = codes.ranges.empty() ? nullptr : codes.ranges.front();
-    if (range) {
-      readstat_variable_add_missing_double_range(variable, range->from, range->to);
-      --left;
-    }
-    std::vector<double> declared;
-    for (const SpecialCode* code : codes.values) {
-      const bool inRange = range && code->from >= range->from && code->from <= range->to;
-      const bool again = std::find(declared.begin(), declared.end(), code->from) != declared.end();
-      if (inRange || again) {
-        --left;
-      } else if (declared.size() < (range ? 1u : 3u)) {
-        readstat_variable_add_missing_double_value(variable, code->from);
-        declared.push_back(code->from);
-        --left;
-      }
-    }
-    if (left > 0)
-      notes_.push_back(NoteName(column) + ": " + std::to_string(left) + " special code" + (left == 1 ? " is" : "s are") +
-                       " not declared missing: .sav takes three missing values, or one range and one value");
+    const SavMissingValues missing = SavMissing(column, notes_);
+    if (missing.range) readstat_variable_add_missing_double_range(variable, missing.range->from, missing.range->to);
+    for (double value : missing.values) readstat_variable_add_missing_double_value(variable, value);
   }
 };
 
@@ -460,7 +284,7 @@ class DtaWriter : public StatWriter {
 
   Variable AddColumn(const DataColumn& column, const std::string& name) override {
     if (!column.numeric) {
-      NoteDroppedValueLabels(column, column.textLabels.size(), ".dta labels integer items only");
+      NoteDroppedValueLabels(column, column.textLabels.size(), ".dta labels integer items only", notes_);
       Variable variable = AddString(column, name);
       readstat_variable_set_format(variable.variable, ("%" + std::to_string(variable.width) + "s").c_str());
       return variable;
@@ -476,7 +300,7 @@ class DtaWriter : public StatWriter {
       const int width = std::clamp(column.width + (column.decimalsWritten ? 0 : 1), decimals + 2, 40);
       readstat_variable_set_format(variable.variable,
                                    ("%" + std::to_string(width) + "." + std::to_string(decimals) + "f").c_str());
-      NoteDroppedValueLabels(column, column.labels.size(), ".dta labels integer items only");
+      NoteDroppedValueLabels(column, column.labels.size(), ".dta labels integer items only", notes_);
     }
     return variable;
   }
@@ -559,16 +383,16 @@ class DtaWriter : public StatWriter {
         ++notWhole;
       }
     }
-    NoteDroppedValueLabels(column, notWhole, ".dta labels whole numbers only");
+    NoteDroppedValueLabels(column, notWhole, ".dta labels whole numbers only", notes_);
     if (ordinary.empty() && tagLabels.empty()) return;
     readstat_label_set_t* set = readstat_add_label_set(writer_, READSTAT_TYPE_INT32, variable->name);
     int cuts = 0;
     for (const NumericLabel* label : ordinary)
-      readstat_label_int32_value(set, static_cast<int32_t>(label->value), ValueLabel(label->label, cuts).c_str());
+      readstat_label_int32_value(set, static_cast<int32_t>(label->value), CutValueLabel(label->label, cuts).c_str());
     std::sort(tagLabels.begin(), tagLabels.end());
-    for (const auto& [kind, label] : tagLabels) readstat_label_tagged_value(set, Tag(kind), ValueLabel(label, cuts).c_str());
+    for (const auto& [kind, label] : tagLabels) readstat_label_tagged_value(set, Tag(kind), CutValueLabel(label, cuts).c_str());
     readstat_variable_set_label_set(variable, set);
-    NoteCutValueLabels(column, cuts);
+    NoteCutValueLabels(column, cuts, notes_);
   }
 };
 

@@ -34,9 +34,15 @@ std::string RecordTypeVariableName(const DataLayout& layout) {
 
 std::string PositionProblemOf(const DataColumn& column, bool readsVeskNumbers) {
   if (!column.positionProblem.empty()) return column.positionProblem;
-  if (column.veskNumbers && column.decimals > 0 && !readsVeskNumbers)
-    return "its decimals are implied only where its digits reach the field's end in 3 columns or more (or are 2 "
-           "digits with 1 decimal)";
+  if (!column.veskNumbers || readsVeskNumbers) return {};
+  // VESK's own number rules, which a reader of the field's columns does not know:
+  if (column.decimals > 0 && column.width == 2)
+    return "VESK gives a field of two columns its decimal only when both hold digits (\" 5\" reads as 5)";
+  if (column.decimals > 0)
+    return "VESK reads trailing blanks in the field as decimals not keyed (\"12  \" with 2 decimals reads as 12)";
+  for (const SpecialCode& code : column.specials) {
+    if (code.kind == SpecialKind::Default) return "a field that is not a number reads as the DEFAULT code";
+  }
   return {};
 }
 
