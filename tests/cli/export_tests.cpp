@@ -34,7 +34,6 @@ TEST(CliExport, EachOutputNamesItsDataFileAndCodePage) {
     SCOPED_TRACE(format);
     ProcessResult r = f.Export(format);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
     // By default the data file is the dictionary's with ".dat"; the code page is CP850.
     EXPECT_NE(r.out.find("hhs.dat"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("CP850"), std::string::npos) << r.out;

@@ -243,11 +243,9 @@ INSTANTIATE_TEST_SUITE_P(EveryDictionaryFormat, RExportExample, ::testing::Value
                          ExampleName);
 
 // A layout made by hand, for names and labels that no example has. Only the export reads it.
-// "section" makes it a VESK layout, whose numbers read by VESK's rules.
 class HandLayout : public DataLayout {
  public:
-  HandLayout(std::vector<DataTable> tables, std::string label, const char* tableWord = "record")
-      : tableWord_(tableWord) {
+  HandLayout(std::vector<DataTable> tables, std::string label) {
     tables_ = std::move(tables);
     label_ = std::move(label);
     recordTypeStart_ = 1;
@@ -257,13 +255,9 @@ class HandLayout : public DataLayout {
   int TableOf(std::string_view) const override { return -1; }
   std::string RecordTypeOf(std::string_view line) const override { return std::string(line.substr(0, 1)); }
   void ReadLine(int, std::string_view, std::vector<DataCell>&) override {}
-  const char* TableWord() const override { return tableWord_; }
   std::string TableProblem(int table) const override {
     return tables_[static_cast<size_t>(table)].name == "BROKEN" ? "a damaged buffer" : "";
   }
-
- private:
-  const char* tableWord_;
 };
 
 DataColumn Column(const std::string& name, bool numeric, int start, int width, const std::string& label) {
@@ -400,13 +394,14 @@ TEST(RExportNumbers, VeskFieldsReadAsVeskReadsThem) {
   for (size_t i = 0; i < fields.size(); ++i) {
     DataColumn column = Column("F" + std::to_string(i), true, 1, fields[i].width, "");
     column.decimals = fields[i].decimals;
+    column.veskNumbers = true;
     table.columns.push_back(column);
     data += fields[i].text + "\n";
   }
   TempDir dir;
   const std::string dataPath = dir.file("vesk.dat"), script = dir.file("vesk.R");
   WriteFile(dataPath, data);
-  WriteFile(script, ExportRScript({HandLayout({table}, "", "section"), dataPath, "CP850"}).text);
+  WriteFile(script, ExportRScript({HandLayout({table}, ""), dataPath, "CP850"}).text);
   const RDump dump = RunScript(dir, script, RLibraries::BaseOnly);
   ASSERT_EQ(dump.tables.size(), 1u);
   ASSERT_EQ(dump.tables[0].columns.size(), fields.size() + 1);
