@@ -366,15 +366,11 @@ class DataRun {
 }  // namespace
 
 std::vector<std::string> TablePaths(const DataLayout& layout, const std::string& folder, DataFormat format) {
+  std::vector<std::string> stems;
+  for (const DataTable& table : layout.Tables()) stems.push_back(FileStem(table.name));
   std::vector<std::string> paths;
-  std::set<std::string> stems;
-  for (const DataTable& table : layout.Tables()) {
-    const std::string stem = FileStem(table.name);
-    std::string unique = stem;
-    for (int k = 2; stems.count(unique); ++k) unique = stem + "_" + std::to_string(k);
-    stems.insert(unique);
-    paths.push_back((std::filesystem::path(folder) / (unique + "." + DataFormatExtension(format))).string());
-  }
+  for (const std::string& stem : DistinctNames(stems))
+    paths.push_back((std::filesystem::path(folder) / (stem + "." + DataFormatExtension(format))).string());
   return paths;
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <cmath>
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "libs/util/SafeFile.h"
 
@@ -274,3 +276,15 @@ class CsvWriter : public TableWriter {
 }  // namespace
 
 std::unique_ptr<TableWriter> MakeCsvWriter() { return std::make_unique<CsvWriter>(); }
+
+std::vector<std::string> DistinctNames(const std::vector<std::string>& names) {
+  std::vector<std::string> distinct;
+  std::set<std::string> taken;
+  for (const std::string& name : names) {
+    std::string unique = name;
+    for (int k = 2; taken.count(unique); ++k) unique = name + "_" + std::to_string(k);
+    taken.insert(unique);
+    distinct.push_back(std::move(unique));
+  }
+  return distinct;
+}

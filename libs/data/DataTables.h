@@ -201,6 +201,9 @@ class TableWriter {
 // occurrences of one item give one note.
 inline const std::string& NoteName(const DataColumn& column) { return column.item.empty() ? column.name : column.item; }
 
+// names, each that stands before it already given a suffix: "A", "A_2", "A_3", ...
+std::vector<std::string> DistinctNames(const std::vector<std::string>& names);
+
 // A writer for format.
 std::unique_ptr<TableWriter> MakeTableWriter(DataFormat format);
 // The CSV writer; the SPSS and Stata writers (ReadStat) live in StatWriters.cpp.

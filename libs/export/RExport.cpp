@@ -348,14 +348,8 @@ void RScriptWriter::WriteHeader() {
 // The table names as the list holds them: two equal record names told apart by "_2", ...
 std::vector<std::string> TableNames(const DataLayout& layout) {
   std::vector<std::string> names;
-  std::set<std::string> taken;
-  for (const DataTable& table : layout.Tables()) {
-    std::string name = table.name;
-    for (int k = 2; taken.count(name); ++k) name = table.name + "_" + std::to_string(k);
-    taken.insert(name);
-    names.push_back(name);
-  }
-  return names;
+  for (const DataTable& table : layout.Tables()) names.push_back(table.name);
+  return DistinctNames(names);
 }
 
 ExportText RScriptWriter::Write() {
