@@ -69,6 +69,18 @@ inline std::vector<std::vector<std::string>> PsppTable(const std::string& output
   return rows;
 }
 
+// A line's tab-separated fields, an empty last one included.
+inline std::vector<std::string> TabFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  for (char c : line) {
+    if (c == '\t')
+      fields.emplace_back();
+    else
+      fields.back() += c;
+  }
+  return fields;
+}
+
 // A dictionary of one format and a data file for it: an example of the project, or one
 // that PrepareExample makes (name "dcf", "dcf_codes", "wst").
 struct Example {

@@ -46,17 +46,6 @@ std::string Unhex(const std::string& hex) {
   return text;
 }
 
-// A line's tab-separated fields, an empty last one included.
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  for (char c : line) {
-    if (c == '\t')
-      fields.emplace_back();
-    else
-      fields.back() += c;
-  }
-  return fields;
-}
 
 // What R read of a DDI: read_ddi.R's dump.
 struct DdiCategory {
@@ -80,7 +69,7 @@ DdiRead ReadDump(const std::string& path) {
   DdiRead read;
   std::istringstream in(ReadTextFile(path));
   for (std::string line; std::getline(in, line);) {
-    const std::vector<std::string> f = Fields(line);
+    const std::vector<std::string> f = TabFields(line);
     if (f[0] == "title") {
       read.title = Unhex(f[1]);
     } else if (f[0] == "group") {

@@ -61,22 +61,12 @@ std::string Unescaped(const std::string& text) {
   return out;
 }
 
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  for (char c : line) {
-    if (c == '\t')
-      fields.emplace_back();
-    else
-      fields.back() += c;
-  }
-  return fields;
-}
 
 RDump ParseDump(const std::string& text) {
   RDump dump;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
-    const std::vector<std::string> f = Fields(line);
+    const std::vector<std::string> f = TabFields(line);
     if (f[0] == "haven") {
       dump.haven = f.at(1) == "TRUE";
     } else if (f[0] == "table") {
