@@ -77,13 +77,6 @@ struct TableOutput {
   bool reported = false;
 };
 
-bool HasHighBytes(std::string_view line) {
-  for (unsigned char c : line) {
-    if (c >= 0x80) return true;
-  }
-  return false;
-}
-
 class DataRun {
  public:
   DataRun(DataLayout& layout, const DataRunOptions& options, IReporter& reporter, std::ostream& messages,
@@ -176,7 +169,7 @@ class DataRun {
       const int table = layout_.TableOf(line);
       if (table < 0) continue;
       ++outputs_[static_cast<size_t>(table)].rows;
-      if (HasHighBytes(line) && layout_.TableProblem(table).empty()) WidenTexts(table, line, cells);
+      if (!IsAscii(line) && layout_.TableProblem(table).empty()) WidenTexts(table, line, cells);
     }
     return ReadToEnd(reader);
   }

@@ -99,7 +99,7 @@ std::string Escaped(const std::string& text, bool* nul = nullptr) {
   const std::string valid = ValidUtf8(text);
   std::string out;
   for (size_t i = 0; i < valid.size();) {
-    const size_t length = std::max<size_t>(1, Utf8Length(valid, i));
+    const size_t length = CharacterBytes(valid, i);
     const char32_t c = CodePoint(valid, i, length);
     i += length;
     if (c != 0)

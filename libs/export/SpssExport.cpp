@@ -26,6 +26,8 @@
 #include "libs/data/SavRules.h"
 #include "libs/export/Export.h"
 #include "libs/export/ExportModel.h"
+#include "libs/util/CodePage.h"
+#include "libs/util/TextTools.h"
 
 namespace {
 
@@ -38,20 +40,6 @@ constexpr int kMaxDecimals = 16;
 constexpr const char* kRecordTypeVariable = "#RECTYPE";
 constexpr const char* kLineCounter = "#LINE";
 
-size_t Utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;  // not a lead byte: taken alone
-}
-
-bool IsAscii(std::string_view text) {
-  for (unsigned char c : text) {
-    if (c >= 0x80) return false;
-  }
-  return true;
-}
 
 // Texts in the data's code page, as the dataset the syntax makes holds them. A character the
 // code page lacks (or a byte that is no UTF-8) becomes '?'.
@@ -76,7 +64,7 @@ class CodePageText {
     if (IsAscii(utf8) || !Usable()) return std::string(utf8);
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
-      const size_t length = std::min(Utf8Length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+      const size_t length = CharacterBytes(utf8, i);
       const std::string_view character = utf8.substr(i, length);
       i += length;
       std::string bytes;
@@ -129,7 +117,7 @@ std::string Literal(std::string_view text) {
       pieces.push_back(HexLiteral(text.substr(i, end - i)));
     } else {
       while (end < text.size() && !IsControl(static_cast<unsigned char>(text[end])) && end - i < kPieceBytes)
-        end += std::min(Utf8Length(static_cast<unsigned char>(text[end])), text.size() - end);
+        end += CharacterBytes(text, end);
       std::string quoted = "'";
       for (char c : text.substr(i, end - i)) quoted += c == '\'' ? std::string("''") : std::string(1, c);
       pieces.push_back(quoted + "'");

@@ -60,12 +60,6 @@ bool IsKnownCodePage(const std::string& name) {
   return true;
 }
 
-bool IsAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 // True when the printable ASCII characters stay themselves in the code page, so that
 // ASCII text needs no conversion.
 bool KeepsAscii(const std::string& name) {
@@ -93,6 +87,12 @@ std::pair<std::string, bool> CurrentOem() {
 }
 
 }  // namespace
+
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
 
 const std::string& OemCodePage() {
   // One copy per thread, so the reference stays valid while another thread changes it.

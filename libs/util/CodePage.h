@@ -11,6 +11,9 @@ const std::string& OemCodePage();
 // Selects the OEM code page; false (and no change) when iconv does not know it.
 bool SetOemCodePage(const std::string& name);
 
+// True when text has no byte above 127: the same in every code page that keeps ASCII.
+bool IsAscii(std::string_view text);
+
 std::string OemToHost(std::string_view oem);
 std::string HostToOem(std::string_view host);
 

@@ -30,6 +30,12 @@ size_t Utf8Length(std::string_view s, size_t i);
 // text with every byte that is not part of well-formed UTF-8 replaced by U+FFFD, so that
 // it can stand in a document that must be UTF-8.
 std::string ValidUtf8(std::string_view text);
+// The bytes of the character at i of s, to step through a text: Utf8Length, but 1 for a
+// byte that begins no well-formed character.
+inline size_t CharacterBytes(std::string_view s, size_t i) {
+  const size_t n = Utf8Length(s, i);
+  return n == 0 ? 1 : n;
+}
 
 // text as it may be shown on a terminal without the terminal acting on it: C0 controls and
 // DEL in caret notation (ESC "^[", BEL "^G", LF "^J", DEL "^?"), C1 controls (U+0080 to
