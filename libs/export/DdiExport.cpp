@@ -3,6 +3,7 @@
 // of the data, with its position, decimals, labels, categories and missing codes, so that a
 // reader can split the file by positions alone and get the values `data` writes.
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -83,7 +84,9 @@ std::string NumberText(double value) {
   return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
 }
 
-bool IsInteger(double value) { return value == static_cast<double>(static_cast<long long>(value)); }
+// Whole numbers of any size (a code of 1e300 is one); no cast, which a huge value would
+// make undefined.
+bool IsInteger(double value) { return std::isfinite(value) && std::trunc(value) == value; }
 
 // A range of ordinary values with its label, as a layout describes it: "1-20 Number of rooms".
 struct ValueRange {
@@ -94,7 +97,7 @@ struct ValueRange {
 bool ParseNumber(std::string_view text, double& value) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
 // The range a range label of a numeric item names; false when it names none.

@@ -383,6 +383,19 @@ TEST(DdiNotes, WhatDdiCannotCarryIsSaidAndRangesGoWhereDdiHasAPlace) {
   EXPECT_NE(exported.text.find("<invalrng>\n        <range UNITS=\"INT\" min=\"90\" max=\"95\"/>\n        <key>Refused</key>"),
             std::string::npos);
   EXPECT_NE(exported.text.find("<fileStrc type=\"rectangular\">"), std::string::npos);
+
+  // Codes of any size are whole numbers, written out in full; a range that names no finite
+  // number is none.
+  DataColumn huge = Column("HUGE", 2);
+  huge.rangeLabels = {"0-1e300 Any", "0-inf Endless"};
+  huge.specials = {{SpecialKind::Missing, 4e200, 5e200, "Far"}};
+  ExportAndRead(HandLayout({{"ONE", "One", "", {huge}}}, 0, 0), dir, exported);
+  EXPECT_EQ(exported.notes, std::vector<std::string>{"HUGE: 1 label of ranges of values not carried: their codes are not "
+                                                     "numbers"});
+  // (The digits past the 16th are the double's own.)
+  EXPECT_NE(exported.text.find("<range UNITS=\"INT\" min=\"0\" max=\"1000000000000000"), std::string::npos);
+  EXPECT_NE(exported.text.find("<invalrng>\n        <range UNITS=\"INT\" min=\""), std::string::npos);
+  EXPECT_EQ(exported.text.find("e+"), std::string::npos) << "numbers are written without an exponent";
 }
 
 }  // namespace
