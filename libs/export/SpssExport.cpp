@@ -210,13 +210,24 @@ class SpssSyntax {
     WriteValueLabels(variables);
     WriteMissingValues(variables);
     if (!fileLabel.empty()) text_ += "FILE LABEL " + Literal(fileLabel) + ".\n";
-    text_ += "SAVE OUTFILE=" + Literal(savPath) + "\n  /KEEP=line ALL.\n";
+    text_ += "SAVE OUTFILE=" + Literal(FileName(savPath)) + "\n  /KEEP=line ALL.\n";
+  }
+
+  // A file's name as the UTF-8 syntax can hold it: bytes that are not UTF-8 become U+FFFD,
+  // and the note says that the name differs from the file's.
+  std::string FileName(const std::string& path) {
+    std::string name = ValidUtf8(path);
+    if (name != path)
+      notes_.Add({path + ": the name has bytes that are not UTF-8; the syntax names the file with U+FFFD for them"});
+    return name;
   }
 
   // A name for a comment: no period, which would end it.
+  // A name as a comment holds it: a period or a line end would end the comment early, and
+  // bytes that are not UTF-8 have no place in a UTF-8 syntax file.
   static std::string Comment(const std::string& text) {
     std::string comment;
-    for (char c : text) comment += c == '.' || IsControl(static_cast<unsigned char>(c)) ? '_' : c;
+    for (char c : ValidUtf8(text)) comment += c == '.' || IsControl(static_cast<unsigned char>(c)) ? '_' : c;
     return comment;
   }
 
@@ -287,7 +298,7 @@ class SpssSyntax {
   static std::string FieldScratch(size_t index) { return "#C" + std::to_string(index + 1); }
 
   void WriteDataList(const std::vector<SyntaxVariable>& variables) {
-    text_ += "DATA LIST FILE=" + Literal(source_.dataPath) + " ENCODING=" + Literal(source_.codePage) + " FIXED\n  /";
+    text_ += "DATA LIST FILE=" + Literal(FileName(source_.dataPath)) + " ENCODING=" + Literal(source_.codePage) + " FIXED\n  /";
     const DataLayout& layout = source_.layout;
     if (layout.RecordTypeLength() > 0)
       text_ += std::string(kRecordTypeVariable) + " " + Columns(layout.RecordTypeStart(), layout.RecordTypeLength()) +
