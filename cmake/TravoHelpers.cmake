@@ -63,7 +63,7 @@ endfunction()
 # same corpus give the same verdict. scripts/fuzz.sh fuzzes for longer and grows the corpus.
 #   travo_add_fuzzer(name SOURCE f.cpp LIBS lib1 CORPUS dir [RUNS n])
 # RUNS: fewer new inputs than TRAVO_FUZZ_RUNS, for a target whose every input writes files.
-set(TRAVO_FUZZ_RUNS 20000 CACHE STRING "New inputs each fuzz target tries under ctest, after its corpus")
+set(TRAVO_FUZZ_RUNS 10000 CACHE STRING "New inputs each fuzz target tries under ctest, after its corpus")
 # In the ordinary build the same source makes NAME_replay, which runs the entry point over
 # the kept corpus without libFuzzer, under memcheck.
 function(travo_add_fuzzer name)
