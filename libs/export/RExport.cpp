@@ -82,7 +82,7 @@ class RScriptWriter {
 
   void WriteHeader();
   void WriteTable(const DataTable& table, const std::string& name);
-  std::string ColumnSpec(const DataColumn& column);
+  std::string ColumnCall(const DataColumn& column);
   std::string LabelArguments(const DataColumn& column);
   void Note(const DataColumn& column, size_t count, const std::string& oneThing, const std::string& things,
             const std::string& why);
@@ -178,22 +178,22 @@ std::string RScriptWriter::LabelArguments(const DataColumn& column) {
 }
 
 // num(name, start, width, ...) or txt(...): one column of a table.
-std::string RScriptWriter::ColumnSpec(const DataColumn& column) {
+std::string RScriptWriter::ColumnCall(const DataColumn& column) {
   const std::string about = NoteName(column);
-  std::string spec = std::string(column.numeric ? "num(" : "txt(") + Literal(column.name, about) + ", " +
+  std::string call = std::string(column.numeric ? "num(" : "txt(") + Literal(column.name, about) + ", " +
                      Integer(column.start) + ", " + Integer(column.width);
-  if (column.numeric && column.decimals > 0) spec += ", decimals = " + Integer(column.decimals);
-  if (!column.label.empty()) spec += ", label = " + Literal(column.label, about);
-  spec += LabelArguments(column);
+  if (column.numeric && column.decimals > 0) call += ", decimals = " + Integer(column.decimals);
+  if (!column.label.empty()) call += ", label = " + Literal(column.label, about);
+  call += LabelArguments(column);
   if (!column.specials.empty()) {
     std::vector<std::string> from, to;
     for (const SpecialCode& code : column.specials) {
       from.push_back(Number(code.from));
       to.push_back(Number(code.to));
     }
-    spec += ", na_from = " + Vector(from) + ", na_to = " + Vector(to);
+    call += ", na_from = " + Vector(from) + ", na_to = " + Vector(to);
   }
-  return spec + ")";
+  return call + ")";
 }
 
 void RScriptWriter::WriteTable(const DataTable& table, const std::string& name) {
@@ -208,7 +208,7 @@ void RScriptWriter::WriteTable(const DataTable& table, const std::string& name) 
   text_ += "\n  tables[[" + Literal(name, table.name) + "]] <- read_table(" + rows + ", " +
            Literal(table.label, table.name) + ", list(\n";
   for (size_t c = 0; c < table.columns.size(); ++c)
-    text_ += "    " + ColumnSpec(table.columns[c]) + (c + 1 < table.columns.size() ? ",\n" : "\n");
+    text_ += "    " + ColumnCall(table.columns[c]) + (c + 1 < table.columns.size() ? ",\n" : "\n");
   text_ += "  ))\n";
 }
 
@@ -294,9 +294,9 @@ constexpr char kReaderEnd[] = R"R(
       hit <- hit | (!is.na(value) & value >= from[k] - tolerance & value <= to[k] + tolerance)
     hit
   }
-  labelled <- function(x, spec, na_values = NULL) {
-    labels <- if (is.null(spec$values)) NULL else structure(spec$values, names = spec$labels)
-    label <- if (nzchar(spec$label)) spec$label else NULL
+  labelled <- function(x, field, na_values = NULL) {
+    labels <- if (is.null(field$values)) NULL else structure(field$values, names = field$labels)
+    label <- if (nzchar(field$label)) field$label else NULL
     if (use_haven && !is.null(na_values))
       return(haven::labelled_spss(x, labels = labels, na_values = na_values, label = label))
     if (use_haven && !is.null(labels)) return(haven::labelled(x, labels = labels, label = label))
@@ -304,26 +304,26 @@ constexpr char kReaderEnd[] = R"R(
     attr(x, "labels") <- labels
     x
   }
-  read_column <- function(spec, lines) {
-    f <- substr(lines, spec$start, spec$start + spec$width - 1L)
-    if (!spec$numeric) {
+  read_column <- function(field, lines) {
+    f <- substr(lines, field$start, field$start + field$width - 1L)
+    if (!field$numeric) {
       x <- iconv(sub(" +$", "", f, perl = TRUE, useBytes = TRUE), fileEncoding, "UTF-8", sub = "?")
-      return(labelled(x, spec))
+      return(labelled(x, field))
     }
-    x <- read_number(f, spec$width, spec$decimals)
-    if (length(spec$na_from) == 0L) return(labelled(x, spec))
-    coded <- special(x, spec$na_from, spec$na_to)
+    x <- read_number(f, field$width, field$decimals)
+    if (length(field$na_from) == 0L) return(labelled(x, field))
+    coded <- special(x, field$na_from, field$na_to)
     if (use_haven) {
       # The codes stay as user-missing values: is.na() is TRUE, the value shows the code.
-      single <- spec$na_from[spec$na_from == spec$na_to]
-      return(labelled(x, spec, na_values = sort(unique(c(single, x[coded])))))
+      single <- field$na_from[field$na_from == field$na_to]
+      return(labelled(x, field, na_values = sort(unique(c(single, x[coded])))))
     }
     x[coded] <- NA
-    labelled(x, spec)
+    labelled(x, field)
   }
-  read_table <- function(rows, label, specs) {
-    columns <- c(list(rows), lapply(specs, read_column, lines = lines[rows]))
-    names(columns) <- c("line", vapply(specs, function(spec) spec$name, ""))
+  read_table <- function(rows, label, fields) {
+    columns <- c(list(rows), lapply(fields, read_column, lines = lines[rows]))
+    names(columns) <- c("line", vapply(fields, function(field) field$name, ""))
     table <- list2DF(columns)
     if (nzchar(label)) attr(table, "label") <- label
     table

@@ -345,15 +345,15 @@ class SpssSyntax {
     text_ += ".\n";
   }
 
-  // Specifications each begun with "\n  /": the first takes no slash.
-  static std::string Specifications(std::string specifications) { return specifications.erase(3, 1); }
+  // A command's entries, each begun with "\n  /": the first takes no slash.
+  static std::string Entries(std::string entries) { return entries.erase(3, 1); }
 
   void WriteVariableLabels(const std::vector<SyntaxVariable>& variables) {
     std::string labels;
     for (const SyntaxVariable& variable : variables) {
       if (!variable.label.empty()) labels += "\n  /" + variable.name + " " + Literal(variable.label);
     }
-    if (!labels.empty()) text_ += "VARIABLE LABELS" + Specifications(labels) + ".\n";
+    if (!labels.empty()) text_ += "VARIABLE LABELS" + Entries(labels) + ".\n";
   }
 
   void WriteValueLabels(const std::vector<SyntaxVariable>& variables) {
@@ -366,7 +366,7 @@ class SpssSyntax {
       for (const TextLabel& label : variable.textLabels)
         labels += "\n    " + StringValueLiteral(label.value) + " " + Literal(label.label);
     }
-    if (!labels.empty()) text_ += "VALUE LABELS" + Specifications(labels) + ".\n";
+    if (!labels.empty()) text_ += "VALUE LABELS" + Entries(labels) + ".\n";
   }
 
   void WriteMissingValues(const std::vector<SyntaxVariable>& variables) {
@@ -379,7 +379,7 @@ class SpssSyntax {
       for (double value : codes.values) list += (list.empty() ? "" : ", ") + Number(value);
       missing += "\n  /" + variable.name + " (" + list + ")";
     }
-    if (!missing.empty()) text_ += "MISSING VALUES" + Specifications(missing) + ".\n";
+    if (!missing.empty()) text_ += "MISSING VALUES" + Entries(missing) + ".\n";
   }
 
   // PSPP takes a string value's bytes as the syntax gives them, without recoding them into
