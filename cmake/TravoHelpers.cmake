@@ -127,3 +127,14 @@ function(travo_png_width png out_var)
   endif()
   set(${out_var} ${width} PARENT_SCOPE)
 endfunction()
+
+# A test program that starts the command-line tool: it is told where the tool and the
+# sources are, is built after the tool, and builds VESK inputs with the VESK tests' builder
+# (whose fixtures name only the fields they care about).
+function(travo_runs_the_tool target)
+  target_compile_definitions(${target} PRIVATE TRAVO_CLI_PATH="$<TARGET_FILE:travo-convert-cli>"
+                                               TRAVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  add_dependencies(${target} travo-convert-cli)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/vesk)
+  target_compile_options(${target} PRIVATE -Wno-missing-field-initializers)
+endfunction()
