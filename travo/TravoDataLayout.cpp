@@ -134,8 +134,9 @@ void AddItem(const CDictItem& item, const CDictItem* parent, bool identifies, Da
     occurrence.name = item.GetName();
     occurrence.item = item.GetName();
     if (occurrences > 1) occurrence.name += "_" + std::to_string(k + 1);
-    field.offset = static_cast<size_t>(std::max(0, item.GetStart() - 1 + k * step));
-    occurrence.start = static_cast<int>(field.offset) + 1;
+    const int64_t offset = std::max<int64_t>(0, int64_t{item.GetStart()} - 1 + int64_t{k} * step);
+    field.offset = static_cast<size_t>(offset);
+    occurrence.start = offset + 1;
     table.columns.push_back(std::move(occurrence));
     reader.fields.push_back(field);
   }
@@ -261,7 +262,7 @@ class DictDataLayout : public DataLayout {
       return false;
     }
     if (typeLength_ > 0) {
-      recordTypeStart_ = static_cast<int>(typeOffset_) + 1;
+      recordTypeStart_ = static_cast<int64_t>(typeOffset_) + 1;
       recordTypeLength_ = static_cast<int>(typeLength_);
     }
     lineBytes_ = typeOffset_ + typeLength_;

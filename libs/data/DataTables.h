@@ -63,7 +63,7 @@ struct DataColumn {
   SpecialKind blankMeans = SpecialKind::None;  // what a blank field is, when a code says so
   // Where the field stands and what else describes it, for the outputs that tell a reader
   // how to read the data file itself (export):
-  int start = 0;           // 1-based column of the field in its line
+  int64_t start = 0;       // 1-based column of the field in its line (a dictionary may place it past INT_MAX)
   bool identifies = false; // an identification item, the same column in every table of its level and below
   std::string note;        // UTF-8; the item's note
   // Why reading the field at its columns alone gives other values than this column holds
@@ -159,13 +159,14 @@ class DataLayout {
   void SetLabel(std::string label) { label_ = std::move(label); }
   // Where the record type stands in a line: its 1-based first column and its length
   // (0 when the lines have none: one table takes every line).
-  int RecordTypeStart() const { return recordTypeStart_; }
+  int64_t RecordTypeStart() const { return recordTypeStart_; }
   int RecordTypeLength() const { return recordTypeLength_; }
 
  protected:
   std::vector<DataTable> tables_;
   std::string label_;
-  int recordTypeStart_ = 0, recordTypeLength_ = 0;
+  int64_t recordTypeStart_ = 0;
+  int recordTypeLength_ = 0;
 };
 
 // The outputs a data file can be written as.

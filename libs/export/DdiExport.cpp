@@ -244,7 +244,7 @@ class DdiWriter {
     Close(2, "var");
   }
 
-  void Location(int start, int width) {
+  void Location(int64_t start, int64_t width) {
     Element(3, "location", {{"StartPos", std::to_string(start)}, {"EndPos", std::to_string(start + width - 1)},
                             {"width", std::to_string(width)}});
   }

@@ -362,7 +362,7 @@ ExportText RScriptWriter::Write() {
   text_ += kReaderEnd;
   std::vector<std::string> types;
   if (layout.RecordTypeLength() > 0) {
-    const int start = layout.RecordTypeStart(), length = layout.RecordTypeLength();
+    const int64_t start = layout.RecordTypeStart(), length = layout.RecordTypeLength();
     text_ += "\n  # The record type: columns " + std::to_string(start) + " to " + std::to_string(start + length - 1) +
              ", blanks beyond a short line's end; compared byte by byte.\n"
              "  types <- substr(lines, " + Integer(start) + ", " + Integer(start + length - 1) + ")\n"

@@ -160,7 +160,8 @@ struct SyntaxVariable {
   std::vector<NumericLabel> labels;
   std::vector<TextLabel> textLabels;
   SavMissingValues missing;
-  int start = 0, width = 0, decimals = 0;  // the columns DATA LIST reads
+  int64_t start = 0;  // the columns DATA LIST reads
+  int width = 0, decimals = 0;
 };
 
 class SpssSyntax {
@@ -288,7 +289,7 @@ class SpssSyntax {
                     source_.codePage + ") has '?' for them");
   }
 
-  static std::string Columns(int start, int width) {
+  static std::string Columns(int64_t start, int64_t width) {
     return std::to_string(start) + "-" + std::to_string(start + width - 1);
   }
 

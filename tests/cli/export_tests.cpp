@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CliRun.h"
@@ -82,6 +83,28 @@ TEST(CliExport, AVeskTransformationIsNamedAsNotCarried) {
     EXPECT_EQ(r.err,
               "COUNT: zero fill reads a blank field as 0; a reader of the data file by its columns gets the field as "
               "it stands\n");
+  }
+}
+
+// A dictionary may place an item anywhere an int reaches; its columns are counted past it.
+TEST(CliExport, AnItemAtTheFarthestColumnsIsPlacedWhereItStands) {
+  TempDir dir;
+  const std::string dict = dir.file("far.dcf");
+  CDataDict survey = samples::TwoLevelSurvey();
+  CDictItem& asset = *survey.GetLevel(0)->GetRecord(0)->GetItem(4);
+  ASSERT_EQ(asset.GetName(), "ASSET");
+  asset.SetStart(2147483000);
+  asset.SetLen(1000);  // three occurrences: the last one ends at 2147485999
+  ASSERT_TRUE(survey.Save(dict));
+  const std::pair<const char*, const char*> lastOccurrence[] = {
+      {"ddi", "StartPos=\"2147485000\" EndPos=\"2147485999\""},
+      {"spss", "2147485000-2147485999"},
+      {"r", "2147485000L, 1000L"},
+  };
+  for (const auto& [format, placed] : lastOccurrence) {
+    ProcessResult r = Cli(dir, {"export", "--to", format, dict});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(placed), std::string::npos) << format;
   }
 }
 
