@@ -98,7 +98,7 @@ TEST(CliExport, AnItemAtTheFarthestColumnsIsPlacedWhereItStands) {
   ASSERT_TRUE(survey.Save(dict));
   const std::pair<const char*, const char*> lastOccurrence[] = {
       {"ddi", "StartPos=\"2147485000\" EndPos=\"2147485999\""},
-      {"spss", "2147485000-2147485999"},
+      {"spss", "2147485960-2147485999"},  // SPSS reads a number at its last 40 columns
       {"r", "2147485000L, 1000L"},
   };
   for (const auto& [format, placed] : lastOccurrence) {
