@@ -12,7 +12,9 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "app/ConvertApp.h"
 #include "app/Formats.h"
@@ -295,12 +297,31 @@ std::vector<std::string> InputsOf(const std::vector<FolderEntry>& entries) {
   return inputs;
 }
 
-// Whether file is one of inputs other than input itself, whatever names and links lead there.
-bool IsAnotherInput(const std::string& file, const std::string& input, const std::vector<std::string>& inputs) {
-  return std::any_of(inputs.begin(), inputs.end(), [&](const std::string& other) {
-    return other != input && IsSameFile(file, other) && !IsSameFile(file, input);
-  });
-}
+// The inputs' files by device and inode, taken once: whether an output is another input
+// then costs one stat of the output, however many inputs there are.
+class InputFiles {
+ public:
+  explicit InputFiles(const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs) {
+      if (const auto id = IdOf(input)) ids_.insert(*id);
+    }
+  }
+
+  // Whether file is one of the inputs other than input itself, whatever names and links lead there.
+  bool IsAnotherInput(const std::string& file, const std::string& input) const {
+    const auto id = IdOf(file);
+    return id && ids_.count(*id) > 0 && id != IdOf(input);
+  }
+
+ private:
+  using FileId = std::pair<dev_t, ino_t>;
+  static std::optional<FileId> IdOf(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileId{info.st_dev, info.st_ino};
+  }
+  std::set<FileId> ids_;
+};
 
 }  // namespace
 
@@ -322,7 +343,7 @@ int RunConvertFolder(CConvertApp& app, CliHost& host, const FolderOptions& optio
   int converted = 0, failed = 0, skipped = 0;
   bool interrupted = false;
   std::set<std::string> outputs;
-  const std::vector<std::string> inputs = InputsOf(entries);
+  const InputFiles inputs(InputsOf(entries));
   for (const FolderEntry& entry : entries) {
     if (!entry.skipped.empty()) {
       rows.push_back({"skipped", entry.input, entry.skipped});
@@ -342,7 +363,7 @@ int RunConvertFolder(CConvertApp& app, CliHost& host, const FolderOptions& optio
     const auto taken = std::find_if(run.outputFiles.begin(), run.outputFiles.end(),
                                     [&outputs](const std::string& file) { return outputs.count(file) > 0; });
     const auto otherInput = std::find_if(run.outputFiles.begin(), run.outputFiles.end(), [&](const std::string& file) {
-      return IsAnotherInput(file, entry.input, inputs);
+      return inputs.IsAnotherInput(file, entry.input);
     });
     std::string error;
     if (taken != run.outputFiles.end()) {

@@ -272,6 +272,24 @@ TEST(CliFolder, IntoTheInputFolderAFileIsNeverItsOwnOutput) {
   EXPECT_TRUE(fs::is_regular_file(in + "/travo.dd"));
 }
 
+// Whatever name leads to it: an output that is a hard link to another input is that input.
+TEST(CliFolder, AnOutputThatLinksToAnotherInputIsRefused) {
+  TempDir dir;
+  WriteFile(dir.file("in/a.ddw"), samples::kOrva41Survey);
+  ASSERT_TRUE(WriteTravo(dir.file("other/b.dcf")));
+  fs::create_directories(dir.file("out"));
+  fs::create_hard_link(dir.file("other/b.dcf"), dir.file("out/a.dcf"));
+  const std::string travo = ReadTextFile(dir.file("other/b.dcf"));
+  ProcessResult r =
+      Cli(dir, {"convert", "--quiet", "--yes", "-o", dir.file("out"), dir.file("in/a.ddw"), dir.file("other/b.dcf")});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.out.find("The output " + dir.file("out/a.dcf") + " is another input of this conversion."),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("1 converted, 1 failed"), std::string::npos) << r.out;
+  EXPECT_EQ(ReadTextFile(dir.file("other/b.dcf")), travo);
+}
+
 TEST(CliFolder, KindForcesEveryFileAndItsOutputExtension) {
   struct Case {
     std::string kind;
