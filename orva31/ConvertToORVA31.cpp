@@ -268,7 +268,6 @@ int ConvertTravoRecord(DdWriter& writer, FormatContext& context, OrvaCursor curs
   }
 
   SplitValueSets(&dict, rules, level, record, source);
-  rules.IsValid(&dict, true, true, false);  // only refreshes the rule manager's view
   for (int i = 0; i < source->GetNumItems(); ++i) {
     if (!AddItem(to, *source->GetItem(i))) return 0;
   }
