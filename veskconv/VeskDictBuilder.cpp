@@ -84,9 +84,9 @@ void VeskDictBuilder::PrepareIdItems(Dic& dic) {
       Var* var = static_cast<Var*>((*sec->vars)[v]);
       if (!OverlapsLevelId(dic, var)) continue;
       m_idVars.insert(var);
-      CDictItem* item = MakeItemFromVar(var, var->start, nullptr);
-      m_valueSets.MakeValueSet(*item, var, var->labels);
-      idRec->AddItem(std::move(*item));
+      CDictItem item = MakeItemFromVar(var, var->start, nullptr);
+      m_valueSets.MakeValueSet(item, var, var->labels);
+      idRec->AddItem(std::move(item));
     }
   }
 
@@ -141,12 +141,12 @@ void VeskDictBuilder::MakeIdItem(CDictRecord* idRec, int levelIndex, int part, i
     label.Format("Level%d Identification Part %d", n, part);
   }
   VarObject* var = Own(new VarObject(name, start, len));
-  idRec->AddItem(std::move(*MakeItemFromVar(var, start, &label)));
+  idRec->AddItem(MakeItemFromVar(var, start, &label));
 }
 
-CDictItem* VeskDictBuilder::MakeItemFromVar(Var* var, int start, CString* label) {
-  CDictItem* item = Own(new CDictItem);
-  item->SetSymbol(SymbolOf(var));
+CDictItem VeskDictBuilder::MakeItemFromVar(Var* var, int start, CString* label) {
+  CDictItem item;
+  item.SetSymbol(SymbolOf(var));
   CString text;
   if (label) {
     text = *label;
@@ -154,17 +154,17 @@ CDictItem* VeskDictBuilder::MakeItemFromVar(Var* var, int start, CString* label)
   } else {
     text = LabelOrName(var->labels, 60, CString());
   }
-  item->SetLabel(text.IsEmpty() ? VarName(var) : text);
-  item->SetName(VarName(var));
+  item.SetLabel(text.IsEmpty() ? VarName(var) : text);
+  item.SetName(VarName(var));
   const bool numeric = var->varType == 'N';
-  item->SetDataType(numeric ? NumericType : AlphaType);
-  item->SetItemType(Item);
-  item->SetStart(start);
-  item->SetLen(var->len);
-  item->SetOccurs(1);
-  item->SetDecimal(var->decimals);
-  item->SetDecChar(numeric && var->decimals > 0);
-  item->SetZeroFill(var->zeroFill != 0);
+  item.SetDataType(numeric ? NumericType : AlphaType);
+  item.SetItemType(Item);
+  item.SetStart(start);
+  item.SetLen(var->len);
+  item.SetOccurs(1);
+  item.SetDecimal(var->decimals);
+  item.SetDecChar(numeric && var->decimals > 0);
+  item.SetZeroFill(var->zeroFill != 0);
   return item;
 }
 
@@ -188,16 +188,14 @@ void VeskDictBuilder::MakeRecords(Dic& dic, CProgressDlg* progress) {
   for (uint16_t s = 0; s < dic.secs->count; ++s) {
     Sec* sec = dic.GetSec(static_cast<int>(s));
     const CString label = LabelOrName(sec->labels, 30, sec->name);
-    // A level is added once all its records are in it: the dictionary stores a copy.
-    if (CDictLevel* made = MakeLevel(levelNo, sec)) {
-      if (current) AddLevelToDict(current);
-      current = made;
-    }
+    // The dictionary stores a copy of a level: it is added while still empty, and its
+    // records are built in the dictionary's copy, so that no record is ever held twice.
+    if (CDictLevel* made = MakeLevel(levelNo, sec)) current = m_dict.GetLevel(m_dict.AddLevel(made));
     CString code = sec->code;
     code.TrimRight();
     const int len = sec->CalcSecLen();
 
-    CDictRecord* rec = Own(new CDictRecord);
+    CDictRecord* rec = current ? NewRecordIn(*current) : Own(new CDictRecord);
     rec->SetLabel(label);
     rec->SetName(sec->name);
     rec->SetRecTypeVal(code);
@@ -206,20 +204,13 @@ void VeskDictBuilder::MakeRecords(Dic& dic, CProgressDlg* progress) {
     rec->SetRecLen(len < 0 ? 0 : len);
     MakeItems(rec, sec, progress);
     m_records[sec] = rec;
-    if (current) {
-      current->AddRecord(rec);
-      rec->SetLevel(current);
-      rec->SetDataDict(&m_dict);
-    }
   }
-  AddLevelToDict(current);
 }
 
-// The dictionary stores a copy of the level; the level's own copies of the records are
-// not read again (the sections keep the records themselves), so they go at once.
-void VeskDictBuilder::AddLevelToDict(CDictLevel* level) {
-  m_dict.AddLevel(level);
-  for (int r = level->GetNumRecords() - 1; r >= 0; --r) level->RemoveRecordAt(r);
+// A new empty record at the end of level, to be filled where it stands.
+CDictRecord* VeskDictBuilder::NewRecordIn(CDictLevel& level) {
+  const CDictRecord empty;
+  return level.GetRecord(level.AddRecord(&empty));
 }
 
 void VeskDictBuilder::MakeItems(CDictRecord* rec, Sec* sec, CProgressDlg* progress) {
@@ -230,12 +221,12 @@ void VeskDictBuilder::MakeItems(CDictRecord* rec, Sec* sec, CProgressDlg* progre
     if (m_idVars.count(var)) continue;  // already an identification item
     const bool member = sec->grp && sec->grp->vars && sec->grp->vars->count > 0 && var->varKind == 'M';
     if (member) sec->grp->GLen();
-    CDictItem* item = MakeItemFromVar(var, var->start, nullptr);
+    CDictItem item = MakeItemFromVar(var, var->start, nullptr);
     if (member) {
-      item->SetItemType(SubItem);
+      item.SetItemType(SubItem);
       if (!groupItem) {
         groupItem = Own(new CDictItem);
-        groupItem->SetSymbol(item->GetSymbol());
+        groupItem->SetSymbol(item.GetSymbol());
         groupItem->SetName(sec->name + "_GROUP");
         groupItem->SetLabel("Item created from VESK Group");
         groupItem->SetDataType(AlphaType);
@@ -249,8 +240,8 @@ void VeskDictBuilder::MakeItems(CDictRecord* rec, Sec* sec, CProgressDlg* progre
     } else {
       groupItem = nullptr;  // a member after this starts a new group item
     }
-    m_valueSets.MakeValueSet(*item, var, var->labels);
-    rec->AddItem(std::move(*item));  // the made item is not read again
+    m_valueSets.MakeValueSet(item, var, var->labels);
+    rec->AddItem(std::move(item));
     if (progress) progress->StepIt();
   }
 }

@@ -43,10 +43,10 @@ class VeskDictBuilder {
   int SymbolOf(Var* var);
   bool OverlapsLevelId(Dic& dic, Var* var) const;
   void MakeIdItem(CDictRecord* idRec, int levelIndex, int part, int start, int len);
-  CDictItem* MakeItemFromVar(Var* var, int start, CString* label);
+  CDictItem MakeItemFromVar(Var* var, int start, CString* label);
   CDictLevel* MakeLevel(int& levelNo, Sec* sec);
   void MakeItems(CDictRecord* rec, Sec* sec, CProgressDlg* progress);
-  void AddLevelToDict(CDictLevel* level);
+  CDictRecord* NewRecordIn(CDictLevel& level);
 
   using OwnedPtr = std::unique_ptr<void, void (*)(void*)>;
 

@@ -198,6 +198,13 @@ bool CVeskVornConv::Convert(const InputFile& input, Dic_eDicType type, const CSt
 
   std::unique_ptr<Dic> dic = BuildDictionary(input, type, showProgress, dialog);
   if (!dic) return false;
+  const int variables = dic->numVars;
+  if (!wantForms) {
+    // Only the Travo dictionary is left to write: the VESK model and the links into it go
+    // before its text is made, so the two are never held at once.
+    m_dictBuilder.reset();
+    dic.reset();
+  }
 
   if (showProgress) {
     dialog.SetStatus(IDS_SAVING);
@@ -206,7 +213,7 @@ bool CVeskVornConv::Convert(const InputFile& input, Dic_eDicType type, const CSt
   if (!SaveDictionary(dcfPath)) return false;
   if (showProgress) {
     dialog.SetStatus(IDS_SAVING);
-    dialog.SetPos(dic->numVars);
+    dialog.SetPos(variables);
     if (dialog.CheckCancelButton()) return false;
   }
 
