@@ -82,7 +82,7 @@ void Progress(const std::string& what) { std::fprintf(stderr, "%s ...\n", what.c
 
 std::string Join(const std::vector<std::string>& parts, const std::string& separator) {
   std::string text;
-  for (const std::string& part : parts) text += (text.empty() ? "" : separator) + part;
+  for (const std::string& piece : parts) text += (text.empty() ? "" : separator) + piece;
   return text;
 }
 
@@ -207,7 +207,7 @@ double TimeOpen(const std::string& path) {
   const auto start = std::chrono::steady_clock::now();
   const bool opened = dict->Open(path);
   const double seconds = SecondsSince(start);
-  dict.reset();  // the delete is not part of Open
+  dict.reset();  // the delete is left out of the time
   return opened ? seconds : -1;
 }
 
