@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchDir.h"
 #include "ChildRun.h"
 #include "SyntheticDict.h"
 
@@ -25,11 +26,6 @@ namespace {
 
 constexpr int kItemsPerRecord = 2000;
 const int kSizes[] = {10000, 100000, 200000};
-
-std::string BenchDir() {
-  const char* dir = std::getenv("TRAVO_BENCH_DIR");
-  return dir && *dir ? dir : "/tmp";
-}
 
 std::string FileFor(int items) { return BenchDir() + "/travo-inspect-bench-" + std::to_string(items) + ".dcf"; }
 

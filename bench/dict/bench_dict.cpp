@@ -18,16 +18,12 @@
 #include <memory>
 #include <string>
 
+#include "BenchDir.h"
 #include "PeakMemory.h"
 #include "SyntheticDict.h"
 #include "libs/dict/DataDict.h"
 
 namespace {
-
-std::string BenchDir() {
-  const char* dir = std::getenv("TRAVO_BENCH_DIR");
-  return dir && *dir ? dir : "/tmp";
-}
 
 std::string FileFor(int items) { return BenchDir() + "/travo-bench-" + std::to_string(items) + ".dcf"; }
 

@@ -17,14 +17,17 @@ struct ChildRun {
 };
 
 // Runs args (args[0] is looked up on PATH when it has no slash) with its standard output
-// thrown away, and waits for it.
-inline ChildRun RunChild(std::vector<std::string> args) {
+// thrown away, and waits for it. Its standard error goes to errorPath when given (the file
+// is replaced), else where this process's goes.
+inline ChildRun RunChild(std::vector<std::string> args, const std::string& errorPath = {}) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (!errorPath.empty())
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);

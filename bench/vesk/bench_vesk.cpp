@@ -27,7 +27,9 @@
 #include <memory>
 #include <string>
 
+#include "BenchDir.h"
 #include "PeakMemory.h"
+#include "SyntheticVesk.h"
 #include "app/ConvertApp.h"
 #include "tests/vesk/VeskBuilder.h"
 #include "vesk/Vesk.h"
@@ -38,44 +40,19 @@ namespace fs = std::filesystem;
 using namespace vesktest;
 
 constexpr int kSections = 100;
-constexpr int kVarsPerSection = 500;
-
-std::string SyntheticBytes(int sections) {
-  VeskBuilder b;
-  HeaderSpec h;
-  h.labels = {"Synthetic survey"};
-  b.Header(h);
-  for (int s = 0; s < sections; ++s) {
-    const std::string sec = "S" + std::to_string(s);
-    std::string text;
-    b.Section({.name = sec, .code = std::to_string(s % 10), .labels = {"Section " + sec}});
-    for (int v = 0; v < kVarsPerSection; ++v) {
-      const std::string name = "V" + std::to_string(s * kVarsPerSection + v);
-      b.Variable({.name = name, .start = static_cast<int16_t>(2 + 2 * v), .len = 2, .form = "F" + sec,
-                  .missing = 99, .row = static_cast<uint8_t>(v % 20), .col = static_cast<uint8_t>(v / 20 * 3),
-                  .ranges = {{1, 10}, {98, 99}},
-                  .labels = {"Question " + name, "1", "Yes", "2", "No", "99", "Missing"}});
-      text += "Q" + std::to_string(v) + "\t[  ]\n";
-    }
-    b.Form({.name = "F" + sec, .lines = kVarsPerSection, .fields = kVarsPerSection, .text = text});
-  }
-  b.Key({.tag = 'M', .vars = {"V0"}});
-  return b.Bytes();
-}
 
 struct File {
   std::string folder;
   std::string path;
   size_t size = 0;
   int vars = 0;
-  explicit File(int sections) : vars(sections * kVarsPerSection) {
-    const char* base = std::getenv("TRAVO_BENCH_DIR");
+  explicit File(int sections) : vars(sections * kVeskVarsPerSection) {
     const std::string name = "vesk-bench-" + std::to_string(getpid()) + "-" + std::to_string(sections);
-    folder = (fs::path(base ? base : "/tmp") / name).string();
+    folder = (fs::path(BenchDir()) / name).string();
     fs::create_directories(folder);
     path = folder + "/SYNTH.DIC";
     VeskBuilder b;
-    b.Raw(SyntheticBytes(sections));
+    b.Raw(SyntheticVeskBytes(sections));
     b.WriteTo(path);
     size = b.Size();
   }
