@@ -74,39 +74,93 @@ const char* ValueTypeName(VALUE_TYPE type) {
   }
 }
 
-void WriteItemText(const CDictItem& item, std::ostream& out) {
-  out << "      " << (item.GetItemType() == SubItem ? "Subitem " : "Item ") << VisibleText(item.GetName()) << "  \""
-      << VisibleText(item.GetLabel()) << "\"  start " << item.GetStart() << ", length " << item.GetLen() << ", "
-      << (item.GetDataType() == NumericType ? "numeric" : "alpha");
-  if (item.GetDecimal() > 0) out << ", " << item.GetDecimal() << " decimals";
-  if (item.GetDecChar()) out << ", decimal character";
-  if (item.GetOccurs() != 1) out << ", occurs " << item.GetOccurs();
-  out << '\n';
+// The text is made in a string and written a record at a time: a stream's formatted
+// output per field costs more than making the text.
+void Append(std::string& out, int number) { out += std::to_string(number); }
+
+void AppendQuoted(std::string& out, std::string_view text, char quote) {
+  out += quote;
+  AppendVisibleText(out, text);
+  out += quote;
+}
+
+void AppendItemText(const CDictItem& item, std::string& out) {
+  out += "      ";
+  out += item.GetItemType() == SubItem ? "Subitem " : "Item ";
+  AppendVisibleText(out, item.GetName());
+  out += "  ";
+  AppendQuoted(out, item.GetLabel(), '"');
+  out += "  start ";
+  Append(out, item.GetStart());
+  out += ", length ";
+  Append(out, item.GetLen());
+  out += item.GetDataType() == NumericType ? ", numeric" : ", alpha";
+  if (item.GetDecimal() > 0) {
+    out += ", ";
+    Append(out, item.GetDecimal());
+    out += " decimals";
+  }
+  if (item.GetDecChar()) out += ", decimal character";
+  if (item.GetOccurs() != 1) {
+    out += ", occurs ";
+    Append(out, item.GetOccurs());
+  }
+  out += '\n';
   for (int s = 0; s < item.GetNumVSets(); ++s) {
     const CDictVSet* vset = item.GetVSet(s);
-    out << "        Value set " << VisibleText(vset->GetName()) << "  \"" << VisibleText(vset->GetLabel()) << "\"\n";
+    out += "        Value set ";
+    AppendVisibleText(out, vset->GetName());
+    out += "  ";
+    AppendQuoted(out, vset->GetLabel(), '"');
+    out += '\n';
     for (int v = 0; v < vset->GetNumValues(); ++v) {
       const CDictValue* value = vset->GetValue(v);
-      out << "          ";
+      out += "          ";
       for (int p = 0; p < value->GetNumVPairs(); ++p) {
         const CDictVPair* pair = value->GetVPair(p);
-        out << (p ? ", " : "") << '\'' << VisibleText(pair->GetFrom()) << '\'';
-        if (!pair->GetTo().empty()) out << ":'" << VisibleText(pair->GetTo()) << '\'';
+        if (p) out += ", ";
+        AppendQuoted(out, pair->GetFrom(), '\'');
+        if (!pair->GetTo().empty()) {
+          out += ':';
+          AppendQuoted(out, pair->GetTo(), '\'');
+        }
       }
-      out << "  \"" << VisibleText(value->GetLabel()) << '"';
-      if (value->IsSpecial())
-        out << "  [" << VisibleText(value->GetName()) << ", " << ValueTypeName(value->GetValueType()) << ']';
-      out << '\n';
+      out += "  ";
+      AppendQuoted(out, value->GetLabel(), '"');
+      if (value->IsSpecial()) {
+        out += "  [";
+        AppendVisibleText(out, value->GetName());
+        out += ", ";
+        out += ValueTypeName(value->GetValueType());
+        out += ']';
+      }
+      out += '\n';
     }
   }
 }
 
-void WriteRecordText(const CDictRecord& record, const char* heading, std::ostream& out) {
-  out << "    " << heading << ' ' << VisibleText(record.GetName()) << "  \"" << VisibleText(record.GetLabel()) << "\"";
-  if (!record.GetRecTypeVal().empty()) out << "  type '" << VisibleText(record.GetRecTypeVal()) << '\'';
-  out << (record.GetRequired() ? "  required" : "  optional") << ", max " << record.GetMaxRecs()
-      << ", length " << record.GetRecLen() << ", " << record.GetNumItems() << " items\n";
-  for (int i = 0; i < record.GetNumItems(); ++i) WriteItemText(*record.GetItem(i), out);
+void WriteRecordText(const CDictRecord& record, const char* heading, std::string& text, std::ostream& out) {
+  text.clear();
+  text += "    ";
+  text += heading;
+  text += ' ';
+  AppendVisibleText(text, record.GetName());
+  text += "  ";
+  AppendQuoted(text, record.GetLabel(), '"');
+  if (!record.GetRecTypeVal().empty()) {
+    text += "  type ";
+    AppendQuoted(text, record.GetRecTypeVal(), '\'');
+  }
+  text += record.GetRequired() ? "  required" : "  optional";
+  text += ", max ";
+  Append(text, record.GetMaxRecs());
+  text += ", length ";
+  Append(text, record.GetRecLen());
+  text += ", ";
+  Append(text, record.GetNumItems());
+  text += " items\n";
+  for (int i = 0; i < record.GetNumItems(); ++i) AppendItemText(*record.GetItem(i), text);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 }  // namespace
@@ -143,8 +197,9 @@ void WriteDictText(const CDataDict& dict, std::ostream& out) {
   for (int l = 0; l < dict.GetNumLevels(); ++l) {
     const CDictLevel* level = dict.GetLevel(l);
     out << "  Level " << VisibleText(level->GetName()) << "  \"" << VisibleText(level->GetLabel()) << "\"\n";
-    WriteRecordText(*level->GetIdItemsRec(), "Id items", out);
-    for (int r = 0; r < level->GetNumRecords(); ++r) WriteRecordText(*level->GetRecord(r), "Record", out);
+    std::string text;  // one record's, its buffer used again for the next
+    WriteRecordText(*level->GetIdItemsRec(), "Id items", text, out);
+    for (int r = 0; r < level->GetNumRecords(); ++r) WriteRecordText(*level->GetRecord(r), "Record", text, out);
   }
 }
 

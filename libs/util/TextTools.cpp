@@ -196,9 +196,7 @@ void AppendHexByte(std::string& out, const char* prefix, unsigned char byte) {
 
 bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
 
-std::string Visible(std::string_view text, bool keepLayout) {
-  std::string out;
-  out.reserve(text.size());
+void AppendVisible(std::string& out, std::string_view text, bool keepLayout) {
   for (size_t i = 0; i < text.size();) {
     size_t run = i;  // printable ASCII goes out as one run
     while (run < text.size() && IsPrintableAscii(text[run])) ++run;
@@ -218,12 +216,20 @@ std::string Visible(std::string_view text, bool keepLayout) {
     }
     i += n == 0 ? 1 : n;
   }
+}
+
+std::string Visible(std::string_view text, bool keepLayout) {
+  std::string out;
+  out.reserve(text.size());
+  AppendVisible(out, text, keepLayout);
   return out;
 }
 
 }  // namespace
 
 std::string VisibleText(std::string_view text) { return Visible(text, false); }
+
+void AppendVisibleText(std::string& out, std::string_view text) { AppendVisible(out, text, false); }
 
 std::string VisibleLines(std::string_view text) { return Visible(text, true); }
 

@@ -42,6 +42,8 @@ inline size_t CharacterBytes(std::string_view s, size_t i) {
 // U+009F) as "\u009B", and each byte that is not part of well-formed UTF-8 as "\xFF".
 // Printable text, the caret and the backslash included, is left as it is.
 std::string VisibleText(std::string_view text);
+// VisibleText appended to out.
+void AppendVisibleText(std::string& out, std::string_view text);
 // The same for a text laid out in lines (a message): its line breaks (LF, CR LF) and tabs
 // stay as they are.
 std::string VisibleLines(std::string_view text);
