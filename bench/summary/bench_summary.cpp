@@ -9,6 +9,7 @@
 //
 // The table goes to stdout as Markdown, progress to stderr. The files go to a new folder
 // in TRAVO_BENCH_DIR (default /tmp), removed at the end.
+#include <malloc.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -40,7 +42,7 @@ constexpr int kRuns = 3;
 
 // The goals.
 constexpr double kMaxGrowth = 1.25;        // per item, large size over small
-constexpr double kMaxPeakOverFile = 8;     // conversions: peak over the larger of input and output
+constexpr double kMaxPeakOverFile = 8;     // conversions: peak over the tool's floor, over the larger file
 constexpr double kOpenOverMd5 = 0.5;       // Open's MB/s over md5sum's on the same file
 constexpr double kInspectOverMd5 = 0.25;   // inspect's MB/s over md5sum's
 
@@ -58,12 +60,14 @@ struct Sample {
   double fileBytes = 0;     // the file read, for MB/s
   double md5Seconds = -1;   // md5sum of that file; < 0 when the figure has no MB/s
   double largerFileBytes = 0;  // the larger of input and output, for peak memory
+  double floorMB = 0;          // the tool's peak when it does nothing, which no conversion can go below
 
   bool ok() const { return seconds > 0 && (fileBytes == 0 || md5Seconds > 0); }
   double perCount(double unitsPerSecond) const { return seconds / count * unitsPerSecond; }
   double mbPerSecond() const { return fileBytes / 1e6 / seconds; }
   double md5Ratio() const { return md5Seconds / seconds; }  // same bytes, so the ratio of MB/s
-  double peakOverFile() const { return peakMB * 1024 * 1024 / largerFileBytes; }
+  // What the conversion needs over the tool's own floor, over the larger file.
+  double peakOverFile() const { return (peakMB - floorMB) * 1024 * 1024 / largerFileBytes; }
 };
 
 // One row of the table.
@@ -229,6 +233,11 @@ double TimeSave(CDataDict& dict, const std::string& path) {
 // built with temporaries is laid out by the churn of the heap.
 InProcessTimes MeasureInProcess(const std::string& path, const std::string& savePath) {
   const auto times = RunInFork([&] {
+    // Freed memory stays in the heap for the next run, at every size: without this a block
+    // over 32 MB comes fresh from the system each time and its page faults, not the code,
+    // would make the large size's figure.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     InProcessTimes t;
     t.open = BestOf([&] { return TimeOpen(path); });
     CDataDict dict;
@@ -445,7 +454,8 @@ std::string ThroughputCell(const Row& row) {
 
 std::string PeakCell(const Row& row) {
   return PerSampleCell(row, row.peakGoal, [](const Sample& s) {
-    return Number(s.peakMB) + " MB (" + Format("%.1fx", s.peakOverFile()) + " file)";
+    return Number(s.peakMB) + " MB, " + Number(s.peakMB - s.floorMB) + " over the floor (" +
+           Format("%.1fx", s.peakOverFile()) + " file)";
   });
 }
 
@@ -483,7 +493,10 @@ void PrintTable(const std::vector<Row>& rows, double toolFloorMB) {
               Now().c_str());
   std::printf("Every time is the best of %d runs; every peak the largest of them. \"file\" is the larger of the\n"
               "conversion's input and output; \"x md5sum\" compares MB/s with md5sum's on the same file.\n"
-              "The tool's peak when it does nothing (`--version`) is %s MB, the floor of every peak below.\n\n",
+              "The tool's peak when it does nothing (`--version`: its code and libraries, Qt's among them) is\n"
+              "%s MB, the floor of every peak below; a conversion's goal is on what it needs over that floor.\n"
+              "The in-process figures run on a warm heap (freed memory is kept for the next run), so they\n"
+              "show the code's own work; the tool's figures include the first touch of every page.\n\n",
               kRuns, Number(toolFloorMB).c_str());
   std::printf("| Figure | small size | large size | per item small | per item large | growth | MB/s, small / large "
               "| peak, small / large | Goal | Met |\n");
@@ -530,8 +543,11 @@ int main() {
   try {
     const Workspace ws;
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<Row> rows = MeasureAll(ws);
     const double toolFloorMB = ToolFloorMB(ws);
+    std::vector<Row> rows = MeasureAll(ws);
+    for (Row& row : rows) {
+      for (Sample& sample : row.samples) sample.floorMB = toolFloorMB;
+    }
     std::fprintf(stderr, "measured in %.0f s\n", SecondsSince(start));
     PrintTable(rows, toolFloorMB);
     return 0;
