@@ -1,6 +1,6 @@
 // One table of where performance stands: the dictionary's own Open, Save and DcfToText, and
 // the command-line tool's conversions, inspect and compare, each at a small and a large
-// size, beside the goals they are held to. Every timing is the best of three runs (load on
+// size, beside the goals they are held to. Every timing is the best of five runs (load on
 // the machine moves the minimum least); every peak memory the largest seen.
 //
 // The in-process figures run in a forked child, and the files are made in forked children
@@ -38,7 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 // The goals.
 constexpr double kMaxGrowth = 1.25;        // per item, large size over small
@@ -517,7 +517,10 @@ void PrintTable(const std::vector<Row>& rows, double toolFloorMB) {
     allMet = false;
     std::printf("- %s: %s\n", row.figure.c_str(), Join(misses, "; ").c_str());
   }
-  if (allMet) std::printf("Every goal is met.\n");
+  if (allMet)
+    std::printf("Every goal is met.\n");
+  else
+    std::printf("\nThe measured cause of each: docs/performance.md.\n");
 }
 
 std::vector<Row> MeasureAll(const Workspace& ws) {
