@@ -167,6 +167,22 @@ TEST(Dcf, EveryAwkwardTextSurvivesInEveryKindOfField) {
   }
 }
 
+// Every byte value at every place of a text, in a label and in a from/to text, comes back
+// as it was: the escapes stand exactly where they are needed.
+TEST(Dcf, EveryByteAtEveryPlaceOfALongTextSurvives) {
+  for (int byte = 0; byte < 256; ++byte) {
+    for (size_t at = 0; at < 17; ++at) {
+      std::string text(17, 'x');
+      text[at] = static_cast<char>(byte);
+      const CDataDict dict = sample::DictWithText(text);
+      CDataDict read;
+      std::string error;
+      ASSERT_TRUE(DcfFromText(DcfToText(dict), read, &error)) << error << " byte " << byte << " at " << at;
+      ASSERT_EQ(read, dict) << "byte " << byte << " at " << at;
+    }
+  }
+}
+
 TEST(Dcf, TextsHaveOneWrittenForm) {
   struct Case {
     std::string text, label, pairText;  // the text, written as a label and as a from text
