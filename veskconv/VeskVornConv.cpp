@@ -8,6 +8,7 @@
 #include "libs/dict/DataDict.h"
 #include "libs/forms/FormFile.h"
 #include "libs/util/FileNames.h"
+#include "libs/util/FreedMemory.h"
 #include "libs/util/ProgressDlg.h"
 #include "libs/util/SafeFile.h"
 #include "res/ConverterStrings.h"
@@ -204,6 +205,7 @@ bool CVeskVornConv::Convert(const InputFile& input, Dic_eDicType type, const CSt
     // before its text is made, so the two are never held at once.
     m_dictBuilder.reset();
     dic.reset();
+    ReturnFreedMemoryToSystem();
   }
 
   if (showProgress) {
