@@ -162,6 +162,7 @@ class CDictItem {
  public:
   CDictItem() = default;
   CDictItem(const CDictItem& other);  // deep copy, symbol kept; record/dict links kept
+  CDictItem(CDictItem&& other) noexcept = default;  // the same, without copying the texts and value sets
   CDictItem& operator=(const CDictItem& other);  // deep copy; keeps this item's links
   virtual ~CDictItem() = default;
 
