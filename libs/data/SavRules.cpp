@@ -121,8 +121,9 @@ void NoteRangeLabels(const DataColumn& column, const char* format, std::vector<s
 // SPSS allows F40.16 at most, and the width must hold the point and a digit before it.
 std::string SavPrintFormat(const DataColumn& column) {
   const int decimals = std::clamp(column.decimals, 0, 16);
-  int width = column.width + (decimals > 0 && !column.decimalsWritten ? 1 : 0);
-  width = std::clamp(width, decimals > 0 ? decimals + 2 : 1, 40);
+  // Counted in 64 bits: a dictionary may give a field as many columns as an int holds.
+  const int64_t wanted = int64_t{column.width} + (decimals > 0 && !column.decimalsWritten ? 1 : 0);
+  const int64_t width = std::clamp<int64_t>(wanted, decimals > 0 ? decimals + 2 : 1, 40);
   return "F" + std::to_string(width) + "." + std::to_string(decimals);
 }
 

@@ -297,7 +297,8 @@ class DtaWriter : public StatWriter {
     } else {
       variable.variable = readstat_add_variable(writer_, name.c_str(), READSTAT_TYPE_DOUBLE, 0);
       const int decimals = std::clamp(column.decimals, 0, 16);
-      const int width = std::clamp(column.width + (column.decimalsWritten ? 0 : 1), decimals + 2, 40);
+      const int64_t wanted = int64_t{column.width} + (column.decimalsWritten ? 0 : 1);  // width may be INT_MAX
+      const int64_t width = std::clamp<int64_t>(wanted, decimals + 2, 40);
       readstat_variable_set_format(variable.variable,
                                    ("%" + std::to_string(width) + "." + std::to_string(decimals) + "f").c_str());
       NoteDroppedValueLabels(column, column.labels.size(), ".dta labels integer items only", notes_);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
+#include <utility>
 
 #include "Files.h"
 #include "RecordingHost.h"
@@ -280,6 +282,28 @@ TEST_F(StatWritersTest, NamesAreMadeValidAndUniqueAndATableMayHaveNoRows) {
     WriteFile(script, std::string("d <- haven::read_") + expected.extension + "('" + path + "'); cat(nrow(d), names(d))");
     ProcessResult result = RunProcess("/usr/bin/Rscript", {"--vanilla", script}, dir_.path().string());
     EXPECT_EQ(result.out, "0 " + expected.names) << result.err;
+  }
+}
+
+// A dictionary may give a number as many columns as an int holds: its format is the widest
+// each file takes, with the point counted beyond the last column.
+TEST_F(StatWritersTest, AFieldAsWideAsAnIntGetsTheWidestFormat) {
+  DataTable table;
+  table.name = "WIDE";
+  DataColumn wide;
+  wide.name = "WIDE";
+  wide.width = std::numeric_limits<int>::max();
+  wide.decimals = 2;
+  table.columns = {wide};
+  const std::pair<const char*, const char*> formats[] = {{"sav", "F40.2"}, {"dta", "%40.2f"}};
+  for (const auto& [extension, format] : formats) {
+    SCOPED_TRACE(extension);
+    const std::string path = dir_.file(std::string("WIDE.") + extension);
+    auto writer = extension == std::string("sav") ? MakeSavWriter() : MakeDtaWriter();
+    EXPECT_EQ(Lines(WriteTable(*writer, path, table, {{1, {Number(12.5)}}})), "");
+    if (HaveR()) {
+      EXPECT_NE(ReadInR(dir_, path).find(std::string(" format ") + format + " \n values 12.5"), std::string::npos);
+    }
   }
 }
 
