@@ -6,7 +6,10 @@
 # target over its corpus and a fixed number of new inputs (FUZZ_RUNS, from a fixed seed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Each stage's heading tells how long the run has taken so far, so a slow stage shows in the log.
+stage() { echo "== $1 (at $((SECONDS / 60))m$((SECONDS % 60))s)"; }
 scripts/install-deps.sh
+stage "Build"
 scripts/build.sh
 
 # Tests of permissions run as the user nobody (tests/support/unprivileged.sh), who must be
@@ -19,13 +22,13 @@ if [ "$(id -u)" -eq 0 ]; then
   done
 fi
 
-echo "== Unit, end-to-end and fault tests"
+stage "Unit, end-to-end and fault tests"
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600 -LE memcheck
 
-echo "== The same programs and the fuzz corpora under valgrind's memcheck"
+stage "The same programs and the fuzz corpora under valgrind's memcheck"
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 1800 -L memcheck
 
-echo "== The same under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
+stage "The same under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
 (
   # Also for the test listing at build time. The suppressions name only Qt's own leaks.
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -36,8 +39,9 @@ echo "== The same under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSan
   ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" --timeout 900 -LE package
 )
 
-echo "== Fuzz targets (corpus, then ${FUZZ_RUNS:-10000} new inputs each)"
+stage "Fuzz targets (corpus, then ${FUZZ_RUNS:-10000} new inputs each)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTRAVO_FUZZ=ON -DTRAVO_FUZZ_RUNS="${FUZZ_RUNS:-10000}" >/dev/null
 cmake --build build-fuzz --parallel "$(nproc)"
 ctest --test-dir build-fuzz --output-on-failure --parallel "$(nproc)" -L fuzz
+stage "Done"
