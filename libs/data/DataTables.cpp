@@ -1,5 +1,6 @@
 #include "libs/data/DataTables.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -163,15 +164,28 @@ char* PutScaledInteger(char* out, double value, int decimals) {
   return end;
 }
 
-// A number with exactly its column's decimals; whole numbers and numbers of those decimals
-// take integer paths, which are much faster than formatting a double. At most 400 bytes.
+// Every double is exact in fixed notation with this many decimals (the smallest, 2^-1074,
+// needs them all): more would add only zeros. A dictionary may give an item any number of
+// decimals, and the standard library's fixed notation fails with a precision near INT_MAX.
+constexpr int kExactDecimals = 1074;
+
+int WrittenDecimals(int decimals) { return std::min(decimals, kExactDecimals); }
+
+// The most bytes PutNumber writes with decimals decimals: a sign, the 309 digits of the
+// largest double, the point and the decimals.
+size_t MostNumberBytes(int decimals) { return 1 + 309 + 1 + static_cast<size_t>(std::clamp(decimals, 0, kExactDecimals)); }
+
+// A number with exactly its column's decimals (up to kExactDecimals); whole numbers and
+// numbers of those decimals take integer paths, which are much faster than formatting a
+// double. At most MostNumberBytes(decimals) bytes.
 char* PutNumber(char* out, double value, int decimals) {
   if (value == 0) value = 0.0;  // no "-0"
   if (decimals <= 0 && std::fabs(value) < 1e15 && value == std::trunc(value)) {
     return std::to_chars(out, out + 24, static_cast<long long>(value)).ptr;
   }
   if (char* end = PutScaledInteger(out, value, decimals)) return end;
-  auto [end, ec] = std::to_chars(out, out + 400, value, std::chars_format::fixed, std::max(0, decimals));
+  decimals = std::clamp(decimals, 0, kExactDecimals);
+  auto [end, ec] = std::to_chars(out, out + MostNumberBytes(decimals), value, std::chars_format::fixed, decimals);
   return ec == std::errc() ? end : out;
 }
 
@@ -190,11 +204,12 @@ char* PutDigits(char* out, int64_t digits, int scale, int decimals) {
   return end;
 }
 
-// The most bytes a cell can take in a row, with the comma before it.
-size_t MostBytes(const DataCell& cell) {
+// The most bytes a cell of a column of decimals decimals can take in a row, with the comma
+// before it.
+size_t MostBytes(const DataCell& cell, int decimals) {
   switch (cell.kind) {
     case DataCell::Kind::Number:
-      return 401;
+      return 1 + std::max<size_t>(24, MostNumberBytes(decimals));
     case DataCell::Kind::Text:
       return 2 * cell.text.size() + 3;
     case DataCell::Kind::Special:
@@ -215,7 +230,7 @@ class CsvWriter : public TableWriter {
       const size_t at = header.size();
       header.resize(at + 2 * column.name.size() + 2);
       header.resize(static_cast<size_t>(PutCsvCell(header.data() + at, column.name) - header.data()));
-      decimals_.push_back(column.decimals);
+      decimals_.push_back(WrittenDecimals(column.decimals));
     }
     header += "\r\n";
     return out_.Write(header);
@@ -223,7 +238,7 @@ class CsvWriter : public TableWriter {
 
   bool Row(long line, const std::vector<DataCell>& cells) override {
     size_t most = 24 + 2;
-    for (const DataCell& cell : cells) most += MostBytes(cell);
+    for (size_t i = 0; i < cells.size(); ++i) most += MostBytes(cells[i], i < decimals_.size() ? decimals_[i] : 0);
     if (rows_.size() < used_ + most) rows_.resize(used_ + most);
     char* out = std::to_chars(rows_.data() + used_, rows_.data() + used_ + 24, line).ptr;
     for (size_t i = 0; i < cells.size(); ++i) {

@@ -3,7 +3,9 @@
 // decimals as integers), whichever of the writer's paths takes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -90,6 +92,25 @@ TEST(CsvNumbers, EdgeValuesAsToChars) {
                    -999999999.999999, 123456789.12, 1e9, 1e15, -1e15, 1e300, 12.0, -7.0})
     for (int decimals : {-1, 0, 1, 2, 3, 9, 10, 12}) values.push_back({v, decimals});
   ExpectAsToChars(values);
+}
+
+// A dictionary may give an item any number of decimals. Every double is exact with 1074
+// of them, so more are written as 1074; none is lost, and the widest still fits its row.
+TEST(CsvNumbers, ManyDecimalsAreWrittenExactlyUpToTheMostADoubleNeeds) {
+  const auto fixed = [](double value, int decimals) {
+    std::string text(1500, '\0');
+    auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+    EXPECT_EQ(ec, std::errc());
+    return text.substr(0, static_cast<size_t>(end - text.data()));
+  };
+  const std::vector<Value> values = {{0.0, INT_MAX},          {1.5, INT_MAX},     {-0.25, 2000},
+                                     {4.9e-324, 1074},        {1e300, 100},       {-1.7976931348623157e308, 1074},
+                                     {2.5, 12}};
+  const std::vector<std::string> written = Written(values);
+  ASSERT_EQ(written.size(), values.size());
+  for (size_t i = 0; i < values.size(); ++i)
+    EXPECT_EQ(written[i], fixed(values[i].number, std::min(values[i].decimals, 1074)))
+        << values[i].number << " with " << values[i].decimals << " decimals";
 }
 
 TEST(CsvNumbers, FieldValuesAndOthersAsToChars) {
