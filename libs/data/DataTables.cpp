@@ -169,8 +169,6 @@ char* PutScaledInteger(char* out, double value, int decimals) {
 // decimals, and the standard library's fixed notation fails with a precision near INT_MAX.
 constexpr int kExactDecimals = 1074;
 
-int WrittenDecimals(int decimals) { return std::min(decimals, kExactDecimals); }
-
 // The most bytes PutNumber writes with decimals decimals: a sign, the 309 digits of the
 // largest double, the point and the decimals.
 size_t MostNumberBytes(int decimals) { return 1 + 309 + 1 + static_cast<size_t>(std::clamp(decimals, 0, kExactDecimals)); }
@@ -209,7 +207,7 @@ char* PutDigits(char* out, int64_t digits, int scale, int decimals) {
 size_t MostBytes(const DataCell& cell, int decimals) {
   switch (cell.kind) {
     case DataCell::Kind::Number:
-      return 1 + std::max<size_t>(24, MostNumberBytes(decimals));
+      return 1 + MostNumberBytes(decimals);  // also more than an integer's 24
     case DataCell::Kind::Text:
       return 2 * cell.text.size() + 3;
     case DataCell::Kind::Special:
@@ -230,7 +228,7 @@ class CsvWriter : public TableWriter {
       const size_t at = header.size();
       header.resize(at + 2 * column.name.size() + 2);
       header.resize(static_cast<size_t>(PutCsvCell(header.data() + at, column.name) - header.data()));
-      decimals_.push_back(WrittenDecimals(column.decimals));
+      decimals_.push_back(column.decimals);
     }
     header += "\r\n";
     return out_.Write(header);
