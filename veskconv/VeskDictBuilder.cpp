@@ -12,24 +12,13 @@
 #include "libs/util/ProgressDlg.h"
 #include "veskconv/VeskText.h"
 #include "veskconv/VeskValueSetBuilder.h"
+#include "vesk/LevelIds.h"
 
 using veskconv::LabelOrName;
 using veskconv::VarName;
 using veskconv::VarObject;
 
 namespace {
-
-// The identification span of a level, 1-based columns first to last (empty when last <
-// first).
-struct IdSpan {
-  int first;
-  int last;
-};
-
-IdSpan LevelIdSpan(const Dic& dic, int levelIndex) {
-  const int start = dic.levelIdStart[levelIndex];
-  return {start, start + dic.levelIdLen[levelIndex] - 1};
-}
 
 int TruncToInt(double x) {
   if (!(x > -2147483648.0)) return x != x ? 0 : INT32_MIN;
@@ -74,72 +63,28 @@ Var* VeskDictBuilder::VarOfSymbol(int symbol) const {
 
 void VeskDictBuilder::PrepareIdItems(Dic& dic) {
   if (!dic.secs || dic.secs->count == 0) return;
-  for (int i = 0; i < dic.GetNumLevels(); ++i) m_aIdRecords.push_back(Own(new CDictRecord));
-
-  for (uint16_t s = 0; s < dic.secs->count; ++s) {
-    Sec* sec = dic.GetSec(static_cast<int>(s));
-    if (!sec->vars || sec->vars->count == 0) continue;
-    CDictRecord* idRec = m_aIdRecords[sec->level - 1];
-    for (uint16_t v = 0; v < sec->vars->count; ++v) {
-      Var* var = static_cast<Var*>((*sec->vars)[v]);
-      if (!OverlapsLevelId(dic, var)) continue;
-      m_idVars.insert(var);
-      CDictItem item = MakeItemFromVar(var, var->start, nullptr);
-      m_valueSets.MakeValueSet(item, var, var->labels);
-      idRec->AddItem(std::move(item));
+  const std::vector<std::vector<LevelIdItem>> levels = LevelIdItems(dic);
+  for (size_t i = 0; i < levels.size(); ++i) m_aIdRecords.push_back(Own(new CDictRecord));
+  // The variables' items first, then the made-up ones: the items are numbered in that order.
+  for (size_t i = 0; i < levels.size(); ++i) {
+    for (const LevelIdItem& id : levels[i]) {
+      if (!id.var) continue;
+      m_idVars.insert(id.var);
+      CDictItem item = MakeItemFromVar(id.var, id.var->start, nullptr);
+      m_valueSets.MakeValueSet(item, id.var, id.var->labels);
+      m_aIdRecords[i]->AddItem(std::move(item));
     }
   }
-
-  // The columns of each span that no identification variable covers become items; the
-  // part counter runs on across the levels.
-  int part = 0;
-  for (int i = 0; i < dic.GetNumLevels(); ++i) {
-    const IdSpan span = LevelIdSpan(dic, i);
-    const int len = span.last - span.first + 1;
-    CDictRecord* idRec = m_aIdRecords[i];
-    if (len <= 0) continue;  // a level without identification columns needs no item
-    if (idRec->GetNumItems() == 0) {
-      MakeIdItem(idRec, i, 0, span.first, len);
-      continue;
-    }
-    std::vector<bool> covered(static_cast<size_t>(len), false);
-    for (int k = 0; k < idRec->GetNumItems(); ++k) {
-      const CDictItem* item = idRec->GetItem(k);
-      const long itemFirst = item->GetStart();
-      const long itemLast = itemFirst + static_cast<long>(item->GetLen()) - 1;
-      for (long col = std::max<long>(itemFirst, span.first); col <= std::min<long>(itemLast, span.last); ++col)
-        covered[static_cast<size_t>(col - span.first)] = true;
-    }
-    for (int k = 0; k < len;) {
-      if (covered[static_cast<size_t>(k)]) {
-        ++k;
-        continue;
-      }
-      const int runStart = k;
-      while (k < len && !covered[static_cast<size_t>(k)]) ++k;
-      MakeIdItem(idRec, i, ++part, span.first + runStart, k - runStart);
+  for (size_t i = 0; i < levels.size(); ++i) {
+    for (const LevelIdItem& id : levels[i]) {
+      if (!id.var) MakeIdItem(m_aIdRecords[i], static_cast<int>(i), id.part, id.start, id.len);
     }
   }
-}
-
-bool VeskDictBuilder::OverlapsLevelId(Dic& dic, Var* var) const {
-  if (!var->sec || var->sec->level < 1 || var->sec->level > dic.GetNumLevels()) return false;
-  const IdSpan span = LevelIdSpan(dic, var->sec->level - 1);
-  if (span.last < span.first) return false;  // an empty span has no column to share
-  const int start = var->start;
-  return (span.first <= start && start <= span.last) || (start < span.first && start + var->len - 1 >= span.first);
 }
 
 void VeskDictBuilder::MakeIdItem(CDictRecord* idRec, int levelIndex, int part, int start, int len) {
-  const int n = levelIndex + 1;
-  CString name, label;
-  if (part == 0) {
-    name.Format("LEVEL%dID", n);
-    label.Format("Level%d Identification", n);
-  } else {
-    name.Format("LEVEL%dID_%d", n, part);
-    label.Format("Level%d Identification Part %d", n, part);
-  }
+  const CString name = LevelIdName(levelIndex + 1, part);
+  CString label = LevelIdLabel(levelIndex + 1, part);
   VarObject* var = Own(new VarObject(name, start, len));
   idRec->AddItem(MakeItemFromVar(var, start, &label));
 }

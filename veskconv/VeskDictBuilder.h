@@ -41,7 +41,6 @@ class VeskDictBuilder {
   template <class T>
   T* Own(T* obj);
   int SymbolOf(Var* var);
-  bool OverlapsLevelId(Dic& dic, Var* var) const;
   void MakeIdItem(CDictRecord* idRec, int levelIndex, int part, int start, int len);
   CDictItem MakeItemFromVar(Var* var, int start, CString* label);
   CDictLevel* MakeLevel(int& levelNo, Sec* sec);
