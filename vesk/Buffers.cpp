@@ -313,7 +313,9 @@ double Vax::ReadRaw(short i) const {
   return ReadFieldNumber(fieldAddr[i], len, decimals);
 }
 
-double Vax::MapRaw(double raw) const {
+double Vax::MapRaw(double raw) const { return MapFieldValue(var, raw); }
+
+double MapFieldValue(const Var* var, double raw) {
   if (SameBits(raw, BLANK) && var && var->zeroFill) return 0;
   if (SameBits(raw, DEFAULT)) return DEFAULT;
   if (var) {

@@ -199,6 +199,10 @@ class Kex : public PClass {
 // first buffer of a variable of that name.
 Vax* FindVax(Lst* vaxes, const char* name);
 
+// The internal value of what the number reader gave for a field of var: zero fill, then the
+// variable's codes (MISSING, NOTAPPL, DEFAULT). Vax::MapRaw, for a field read without a buffer.
+double MapFieldValue(const Var* var, double raw);
+
 // What a status code of the buffers means, in a few English words ("" for no error or an
 // unknown code).
 const char* DescribeBufferStatus(int code);

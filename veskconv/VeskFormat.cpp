@@ -68,21 +68,56 @@ ConversionResult ConvertToTravo(const ConversionRequest& request, FormatContext&
   return result;
 }
 
-// The data is read through VESK's own buffers (its transformations applied); the labels come
-// from the Travo dictionary that the conversion builds, item by variable name.
+// The item of record named name; its first when the name repeats.
+const CDictItem* ItemNamed(const CDictRecord* record, const std::string& name) {
+  for (int i = 0; record && i < record->GetNumItems(); ++i) {
+    if (record->GetItem(i)->GetName() == name) return record->GetItem(i);
+  }
+  return nullptr;
+}
+
+const CDictRecord* RecordNamed(const CDataDict& dict, const std::string& name) {
+  for (int l = 0; l < dict.GetNumLevels(); ++l) {
+    const CDictLevel* level = dict.GetLevel(l);
+    for (int r = 0; r < level->GetNumRecords(); ++r) {
+      if (level->GetRecord(r)->GetName() == name) return level->GetRecord(r);
+    }
+  }
+  return nullptr;
+}
+
+// The item the conversion made of a column: an identification item of its level, or an
+// item of its section's record.
+const CDictItem* ItemOf(const CDataDict& dict, const VeskColumnOf& of) {
+  if (of.section.empty()) {
+    if (of.level < 1 || of.level > dict.GetNumLevels()) return nullptr;
+    return ItemNamed(dict.GetLevel(of.level - 1)->GetIdItemsRec(), of.name);
+  }
+  return ItemNamed(RecordNamed(dict, of.section), of.name);
+}
+
+// The data is read through VESK's own buffers (its transformations applied), each table with
+// the identification columns of its level and the levels above first; the labels come from
+// the Travo dictionary that the conversion builds: a table's from its record, a column's
+// from its item.
 template <Dic_eDicType type>
 std::unique_ptr<DataLayout> DataLayoutOf(const InputFile& input, FormatContext& context) {
   std::unique_ptr<CDataDict> dict = CVeskVornConv(context).ReadDictionary(input, type);
   if (!dict) return nullptr;
-  auto describe = [&dict](const std::string& variable, DataColumn& column) {
-    if (const CDictItem* item = dict->LookupName(variable)) {
+  VeskLayoutOptions options;
+  options.identification = true;
+  options.describeTable = [&dict](const std::string& section, DataTable& table) {
+    if (const CDictRecord* record = RecordNamed(*dict, section)) table.label = record->GetLabel();
+  };
+  options.describeColumn = [&dict](const VeskColumnOf& of, DataColumn& column) {
+    if (const CDictItem* item = ItemOf(*dict, of)) {
       std::vector<SpecialCode> specials = std::move(column.specials);  // the codes VESK reads by
       DescribeItemValues(*item, column);
       column.specials = std::move(specials);
     }
   };
   std::string error;
-  std::unique_ptr<DataLayout> layout = MakeVeskDataLayout(input.path, input.shown, type == Dic_eWorkDict, error, describe);
+  std::unique_ptr<DataLayout> layout = MakeVeskDataLayout(input.path, input.shown, type == Dic_eWorkDict, error, options);
   if (!layout) {
     context.reporter.ShowMessage(error, MB_ICONEXCLAMATION);
     return nullptr;

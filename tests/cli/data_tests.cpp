@@ -3,7 +3,10 @@
 // is tested in tests/data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,23 +60,176 @@ TEST(CliData, ReadsEveryValueRuleIntoCsv) {
   EXPECT_EQ(ReadTextFile(f.dir.file("out/PERSON.csv")), "line,HH,PNUM,AGE\r\n6,4,1,42\r\n7,4,,\r\n");
 }
 
-TEST(CliData, AVeskDictionaryGivesTheFilesOfVeskData) {
-  TempDir dir;
-  const std::string dic = dir.file("s.dic");
-  ASSERT_TRUE(vesktest::DataSample().WriteTo(dic));
-  const std::string data = dir.file("d.txt");
-  WriteFile(data, "0011M\x81ller  9912x50\r\n0012 98\r\n0012 712\n0011Zo\n");
-  ProcessResult viaVesk = Cli(dir, {"vesk-data", dic, data, "-d", dir.file("vesk")});
-  ProcessResult viaData = Cli(dir, {"data", "--quiet", dic, data, "-d", dir.file("data")});
-  ASSERT_EQ(viaVesk.status, 0) << viaVesk.err;
-  ASSERT_EQ(viaData.status, 0) << viaData.err;
-  EXPECT_EQ(viaData.out, "");
-  for (const char* table : {"HH.csv", "PERSON.csv"}) {
-    SCOPED_TRACE(table);
-    EXPECT_EQ(ReadTextFile(dir.file(std::string("data/") + table)), ReadTextFile(dir.file(std::string("vesk/") + table)));
+// A CSV file's rows, each a map of its header's names to its cells (no cell holds a comma).
+using Row = std::map<std::string, std::string>;
+std::vector<Row> CsvTable(const std::string& text) {
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.emplace_back();
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) lines.back().push_back(cell);
+    if (!line.empty() && line.back() == ',') lines.back().emplace_back();
   }
-  EXPECT_EQ(ReadTextFile(dir.file("data/HH.csv")),
-            "line,ID,NAME,ROOMS,INC\r\n1,1,M\xC3\xBCller,MISSING,DEFAULT\r\n4,1,Zo,,\r\n");
+  std::vector<Row> rows;
+  for (size_t r = 1; r < lines.size(); ++r) {
+    Row row;
+    for (size_t c = 0; c < lines[0].size() && c < lines[r].size(); ++c) row[lines[0][c]] = lines[r][c];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Every row of child joins, on keys, exactly one row of parent, and that row is the one of
+// its case: the last line of parent before the child's line.
+void ExpectJoins(const std::vector<Row>& child, const std::vector<Row>& parent, const std::vector<std::string>& keys) {
+  ASSERT_FALSE(child.empty());
+  for (const Row& row : child) {
+    SCOPED_TRACE("line " + row.at("line"));
+    const Row* match = nullptr;
+    int matches = 0;
+    for (const Row& candidate : parent) {
+      bool same = true;
+      for (const std::string& key : keys) same = same && candidate.at(key) == row.at(key);
+      if (same) {
+        match = &candidate;
+        ++matches;
+      }
+    }
+    ASSERT_EQ(matches, 1);
+    const Row* owner = nullptr;
+    for (const Row& candidate : parent) {
+      if (std::stol(candidate.at("line")) < std::stol(row.at("line"))) owner = &candidate;
+    }
+    EXPECT_EQ(match, owner);
+  }
+}
+
+TEST(CliData, AVeskDictionaryGivesEachTableTheIdentificationOfItsCase) {
+  TempDir dir;
+  // Three levels: a household (columns 1-2), a person in it (3), a trip of the person (4),
+  // the record type in column 5. Both sections of level 1 repeat the household number; no
+  // variable covers the trip's column. The sections stand out of level order.
+  vesktest::HeaderSpec header;
+  header.levelIdStart[0] = 1, header.levelIdLen[0] = 2;
+  header.levelIdStart[1] = 3, header.levelIdLen[1] = 1;
+  header.levelIdStart[2] = 4, header.levelIdLen[2] = 1;
+  header.recTypeStart = 5;
+  vesktest::VeskBuilder three;
+  three.Header(header);
+  three.Section({.name = "HOUSE", .code = "1", .labels = {"Dwelling"}});
+  three.Variable({.name = "HHID", .start = 1, .len = 2, .labels = {"Household number"}});
+  three.Variable({.name = "ROOMS", .start = 6, .len = 1});
+  three.Section({.name = "PERSON", .level = '2', .code = "2", .labels = {"Propri\x82taire"}});
+  three.Variable({.name = "PNO", .start = 3, .len = 1});
+  three.Variable({.name = "AGE", .start = 6, .len = 2});
+  three.Section({.name = "VISIT", .code = "4"});
+  three.Variable({.name = "HHID", .start = 1, .len = 2, .labels = {"Household of the visit"}});
+  three.Variable({.name = "DAY", .start = 6, .len = 2});
+  three.Section({.name = "TRIP", .level = '3', .code = "3"});
+  three.Variable({.name = "DEST", .type = 'A', .start = 6, .len = 3});
+  const std::string dic = dir.file("three.dic"), data = dir.file("three.dat");
+  ASSERT_TRUE(three.WriteTo(dic));
+  WriteFile(data,
+            "01  13\n"
+            "01  412\n"
+            "011 231\n"
+            "01113Par\n"
+            "01123Rom\n"
+            "012 207\n"
+            "01213Oslo\n"
+            "02  15\n"
+            "021 244\n"
+            "02113Lim\n");
+  ProcessResult r = Cli(dir, {"data", "--quiet", dic, data, "-d", dir.file("csv")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto csv = [&dir](const char* table) { return ReadTextFile(dir.file(std::string("csv/") + table + ".csv")); };
+  EXPECT_EQ(csv("HOUSE"), "line,HHID,ROOMS\r\n1,1,3\r\n8,2,5\r\n");
+  EXPECT_EQ(csv("VISIT"), "line,HHID,DAY\r\n2,1,12\r\n");
+  EXPECT_EQ(csv("PERSON"), "line,HHID,PNO,AGE\r\n3,1,1,31\r\n6,1,2,7\r\n9,2,1,44\r\n");
+  EXPECT_EQ(csv("TRIP"),
+            "line,HHID,PNO,LEVEL3ID,DEST\r\n4,1,1,1,Par\r\n5,1,1,2,Rom\r\n7,1,2,1,Osl\r\n10,2,1,1,Lim\r\n");
+  ExpectJoins(CsvTable(csv("PERSON")), CsvTable(csv("HOUSE")), {"HHID"});
+  ExpectJoins(CsvTable(csv("TRIP")), CsvTable(csv("PERSON")), {"HHID", "PNO"});
+
+  // The exports name the same columns; a repeated name takes the label of its first section's
+  // variable, a record its label, or its name.
+  r = Cli(dir, {"export", "--to", "ddi", dic});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* part :
+       {"<recGrp ID=\"R_TRIP\" rectype=\"3\" rtypeloc=\"5\" rtypewidth=\"1\" rtypevtype=\"character\" recidvar=\"RECTYPE\" "
+        "keyvar=\"V_HHID V_PNO V_LEVEL3ID\">\n          <labl>TRIP</labl>",
+        "keyvar=\"V_HHID V_PNO\">\n          <labl>Propri\xC3\xA9taire</labl>",
+        "<var ID=\"V_HHID\" name=\"HHID\" files=\"F1\" rectype=\"1 2 4 3\"",
+        "<labl>Household number</labl>", "<labl>Level3 Identification</labl>"}) {
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(r.out.find("Household of the visit"), std::string::npos);
+  r = Cli(dir, {"export", "--to", "r", dic});
+  for (const char* column : {"num(\"HHID\", 1L, 2L, label = \"Household number\")", "num(\"PNO\", 3L, 1L",
+                             "txt(\"LEVEL3ID\", 4L, 1L, label = \"Level3 Identification\")"}) {
+    EXPECT_NE(r.out.find(column), std::string::npos) << column;
+  }
+
+  // vesk-data keeps to each section's own variables.
+  r = Cli(dir, {"vesk-data", dic, data, "-d", dir.file("vesk")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadTextFile(dir.file("vesk/TRIP.csv")), "line,DEST\r\n4,Par\r\n5,Rom\r\n7,Osl\r\n10,Lim\r\n");
+  EXPECT_EQ(ReadTextFile(dir.file("vesk/PERSON.csv")), "line,PNO,AGE\r\n3,1,31\r\n6,2,7\r\n9,1,44\r\n");
+}
+
+TEST(CliData, VeskIdentificationColumnsNoVariableCoversAreMadeUp) {
+  struct Case {
+    const char* what;
+    vesktest::VeskBuilder dictionary;
+    const char* file;
+    std::string data;
+    std::string parent, child;  // the CSV files expected
+    std::vector<std::string> keys;  // the child's keys to its parent; none for two tables of one level
+  };
+  // Two levels: the household's span is columns 1-3, its variable covers 2-3 only.
+  vesktest::HeaderSpec header;
+  header.levelIdLen[0] = 3;
+  header.levelIdStart[1] = 4, header.levelIdLen[1] = 1;
+  header.recTypeStart = 5;
+  vesktest::VeskBuilder two;
+  two.Header(header);
+  two.Section({.name = "HH", .code = "1"});
+  two.Variable({.name = "HHID", .start = 2, .len = 2});
+  two.Variable({.name = "SIZE", .start = 6, .len = 1});
+  two.Section({.name = "MEMBER", .level = '2', .code = "2"});
+  two.Variable({.name = "MNO", .start = 4, .len = 1});
+  two.Variable({.name = "AGE", .start = 6, .len = 2});
+  // A work dictionary: one level, its identification in column 1, codes AA and AB after it;
+  // the variables start after the code.
+  vesktest::VeskBuilder work;
+  work.Section({.name = "A"});
+  work.Variable({.name = "X", .start = 1, .len = 2});
+  work.Section({.name = "B"});
+  work.Variable({.name = "Y", .type = 'A', .start = 1, .len = 2});
+  Case cases[] = {
+      {"two levels", two, "two.dic", "A01 14\nA011230\nA0122 9\nB01 12\nB011251\n",
+       "line,HHID,LEVEL1ID_1,SIZE\r\n1,1,A,4\r\n4,1,B,2\r\n",
+       "line,HHID,LEVEL1ID_1,MNO,AGE\r\n2,1,A,1,30\r\n3,1,A,2,9\r\n5,1,B,1,51\r\n", {"HHID", "LEVEL1ID_1"}},
+      {"a work dictionary", work, "W.WST", "1AA12\n1ABok\n2AA7\n2ABno\n", "line,LEVEL1ID,X\r\n1,1,12\r\n3,2,7\r\n",
+       "line,LEVEL1ID,Y\r\n2,1,ok\r\n4,2,no\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    ASSERT_TRUE(c.dictionary.WriteTo(dir.file(c.file)));
+    WriteFile(dir.file("d.dat"), c.data);
+    ProcessResult r = Cli(dir, {"data", "--quiet", dir.file(c.file), dir.file("d.dat"), "-d", dir.file("csv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("csv"))) files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(ReadTextFile(files[0]), c.parent);
+    EXPECT_EQ(ReadTextFile(files[1]), c.child);
+    if (!c.keys.empty()) ExpectJoins(CsvTable(c.child), CsvTable(c.parent), c.keys);
+  }
 }
 
 TEST(CliData, AnExistingTableIsReplacedOnlyWhenTheAnswerIsYes) {
