@@ -89,6 +89,7 @@ void DescribeItemValues(const CDictItem& item, DataColumn& column) {
       }
       if (kind != SpecialKind::None && IsBlankText(pair.GetFrom())) {
         column.blankMeans = kind;
+        column.blankLabel = label;
         continue;
       }
       double from = 0, to = 0;

@@ -31,6 +31,20 @@ const char* SpecialWord(SpecialKind kind) {
   return "";
 }
 
+char MissingTag(SpecialKind kind) {
+  switch (kind) {
+    case SpecialKind::Missing:
+      return 'a';
+    case SpecialKind::NotAppl:
+      return 'b';
+    case SpecialKind::Default:
+      return 'c';
+    case SpecialKind::None:
+      break;
+  }
+  return 'a';
+}
+
 const char* DataFormatExtension(DataFormat format) {
   switch (format) {
     case DataFormat::Sav:

@@ -20,6 +20,9 @@ enum class SpecialKind : uint8_t { None, Missing, NotAppl, Default };
 
 // "MISSING", "NOTAPPL", "DEFAULT" (empty for None): how CSV writes a special value.
 const char* SpecialWord(SpecialKind kind);
+// 'a', 'b', 'c': the tagged missing value (Stata's .a, haven's tagged_na("a")) of MISSING,
+// NOTAPPL (and a blank field) and DEFAULT.
+char MissingTag(SpecialKind kind);
 
 // A value label of a numeric item: one value and its text (UTF-8).
 struct NumericLabel {
@@ -61,6 +64,7 @@ struct DataColumn {
   std::vector<SpecialCode> specials;   // numeric items: the codes marked special
   std::vector<std::string> rangeLabels;  // labels of ranges of ordinary values ("1-20 Number of rooms")
   SpecialKind blankMeans = SpecialKind::None;  // what a blank field is, when a code says so
+  std::string blankLabel;  // UTF-8; the label of that code ("Not applicable"), when it has one
   // Where the field stands and what else describes it, for the outputs that tell a reader
   // how to read the data file itself (export):
   int64_t start = 0;       // 1-based column of the field in its line (a dictionary may place it past INT_MAX)

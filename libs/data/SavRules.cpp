@@ -136,6 +136,9 @@ std::vector<NumericLabel> SavNumberLabels(const DataColumn& column, std::vector<
   int cuts = 0;
   for (const NumericLabel& label : column.labels) labels.push_back({label.value, CutValueLabel(label.label, cuts)});
   NoteCutValueLabels(column, cuts, notes);
+  if (!column.blankLabel.empty())
+    notes.push_back(NoteName(column) + ": the label of a blank field as " + SpecialWord(column.blankMeans) +
+                    " is not carried: .sav reads a blank as system-missing, which takes no label");
   return labels;
 }
 

@@ -301,7 +301,8 @@ class DtaWriter : public StatWriter {
       const int64_t width = std::clamp<int64_t>(wanted, decimals + 2, 40);
       readstat_variable_set_format(variable.variable,
                                    ("%" + std::to_string(width) + "." + std::to_string(decimals) + "f").c_str());
-      NoteDroppedValueLabels(column, column.labels.size(), ".dta labels integer items only", notes_);
+      NoteDroppedValueLabels(column, column.labels.size() + !column.blankLabel.empty(), ".dta labels integer items only",
+                             notes_);
     }
     return variable;
   }
@@ -341,19 +342,7 @@ class DtaWriter : public StatWriter {
     return value == std::trunc(value) && value >= -2147483647.0 && value <= 2147483620.0;
   }
 
-  static char Tag(SpecialKind kind) {
-    switch (kind) {
-      case SpecialKind::Missing:
-        return 'a';
-      case SpecialKind::NotAppl:
-        return 'b';
-      case SpecialKind::Default:
-        return 'c';
-      case SpecialKind::None:
-        break;
-    }
-    return 'a';
-  }
+  static char Tag(SpecialKind kind) { return MissingTag(kind); }
 
   static bool IsSpecialCode(const DataColumn& column, double value) {
     return std::any_of(column.specials.begin(), column.specials.end(),
@@ -361,19 +350,21 @@ class DtaWriter : public StatWriter {
   }
 
   // The labels of the ordinary values, and of the tags: a tag's label joins the different
-  // labels of its kind's codes with " / ". A special code is written as its tag, so it
-  // gets no label of its own.
+  // labels of its kind's codes (a blank field's among them) with " / ". A special code is
+  // written as its tag, so it gets no label of its own.
   void AddLabels(readstat_variable_t* variable, const DataColumn& column) {
     std::vector<std::pair<SpecialKind, std::string>> tagLabels;
-    for (const SpecialCode& code : column.specials) {
-      if (code.label.empty() || code.kind == SpecialKind::None) continue;
-      auto same = std::find_if(tagLabels.begin(), tagLabels.end(), [&](const auto& tag) { return tag.first == code.kind; });
+    const auto addTagLabel = [&tagLabels](SpecialKind kind, const std::string& label) {
+      if (label.empty() || kind == SpecialKind::None) return;
+      auto same = std::find_if(tagLabels.begin(), tagLabels.end(), [&](const auto& tag) { return tag.first == kind; });
       if (same == tagLabels.end()) {
-        tagLabels.emplace_back(code.kind, code.label);
-      } else if (("/ " + same->second + " /").find("/ " + code.label + " /") == std::string::npos) {
-        same->second += " / " + code.label;
+        tagLabels.emplace_back(kind, label);
+      } else if (("/ " + same->second + " /").find("/ " + label + " /") == std::string::npos) {
+        same->second += " / " + label;
       }
-    }
+    };
+    for (const SpecialCode& code : column.specials) addTagLabel(code.kind, code.label);
+    addTagLabel(column.blankMeans, column.blankLabel);
     std::vector<const NumericLabel*> ordinary;
     size_t notWhole = 0;
     for (const NumericLabel& label : column.labels) {

@@ -293,23 +293,23 @@ class DdiWriter {
     std::set<double> labelled;
     for (const NumericLabel& label : column.labels) {
       labelled.insert(label.value);
-      Category(NumberText(label.value), label.label, SpecialOf(column, label.value));
+      const SpecialCode* code = SpecialOf(column, label.value);
+      Category(NumberText(label.value), label.label, code ? code->kind : SpecialKind::None);
     }
     for (const SpecialCode& code : column.specials) {
-      if (code.from == code.to && !labelled.count(code.from)) Category(NumberText(code.from), code.label, &code);
+      if (code.from == code.to && !labelled.count(code.from)) Category(NumberText(code.from), code.label, code.kind);
     }
-    if (column.blankMeans != SpecialKind::None)
-      notes_.push_back(NoteName(column) + ": a blank field as " + SpecialWord(column.blankMeans) +
-                       " not carried: DDI's categories hold values, and a blank field reads as no value");
+    // A blank field's code: a category of no value, which is what a reader gets of the field.
+    if (column.blankMeans != SpecialKind::None) Category("", column.blankLabel, column.blankMeans);
   }
 
   void TextCategories(const DataColumn& column) {
-    for (const TextLabel& label : column.textLabels) Category(label.value, label.label, nullptr);
+    for (const TextLabel& label : column.textLabels) Category(label.value, label.label, SpecialKind::None);
   }
 
-  void Category(const std::string& value, const std::string& label, const SpecialCode* special) {
+  void Category(const std::string& value, const std::string& label, SpecialKind special) {
     Attributes attributes;
-    if (special) attributes = {{"missing", "Y"}, {"missType", SpecialWord(special->kind)}};
+    if (special != SpecialKind::None) attributes = {{"missing", "Y"}, {"missType", SpecialWord(special)}};
     Open(3, "catgry", attributes);
     Element(4, "catValu", {}, value);
     if (!label.empty()) Element(4, "labl", {}, label);

@@ -193,6 +193,10 @@ std::string RScriptWriter::ColumnCall(const DataColumn& column) {
     }
     call += ", na_from = " + Vector(from) + ", na_to = " + Vector(to);
   }
+  if (column.numeric && column.blankMeans != SpecialKind::None) {
+    call += ", blank_tag = \"" + std::string(1, MissingTag(column.blankMeans)) + "\"";
+    if (!column.blankLabel.empty()) call += ", blank_label = " + Literal(column.blankLabel, about);
+  }
   return call + ")";
 }
 
@@ -223,9 +227,10 @@ tables <- local({
   Encoding(lines) <- "bytes"
 
   num <- function(name, start, width, decimals = 0L, label = "", values = NULL, labels = NULL,
-                  na_from = numeric(0), na_to = numeric(0))
+                  na_from = numeric(0), na_to = numeric(0), blank_tag = NULL, blank_label = "")
     list(name = name, start = start, width = width, numeric = TRUE, decimals = decimals, label = label,
-         values = values, labels = labels, na_from = na_from, na_to = na_to)
+         values = values, labels = labels, na_from = na_from, na_to = na_to, blank_tag = blank_tag,
+         blank_label = blank_label)
   txt <- function(name, start, width, label = "", values = NULL, labels = NULL)
     list(name = name, start = start, width = width, numeric = FALSE, label = label, values = values, labels = labels)
 )R";
@@ -294,8 +299,13 @@ constexpr char kReaderEnd[] = R"R(
       hit <- hit | (!is.na(value) & value >= from[k] - tolerance & value <= to[k] + tolerance)
     hit
   }
+  # A blank field that a code of the dictionary stands for (NOTAPPL): haven's tagged NA of
+  # the code's kind, tagged_na("b"), with the code's label; base R has NA, and the label on NA.
+  blank_value <- function(field) if (use_haven) haven::tagged_na(field$blank_tag) else NA_real_
   labelled <- function(x, field, na_values = NULL) {
     labels <- if (is.null(field$values)) NULL else structure(field$values, names = field$labels)
+    if (!is.null(field$blank_tag) && nzchar(field$blank_label))
+      labels <- c(labels, structure(blank_value(field), names = field$blank_label))
     label <- if (nzchar(field$label)) field$label else NULL
     if (use_haven && !is.null(na_values))
       return(haven::labelled_spss(x, labels = labels, na_values = na_values, label = label))
@@ -311,6 +321,7 @@ constexpr char kReaderEnd[] = R"R(
       return(labelled(x, field))
     }
     x <- read_number(f, field$width, field$decimals)
+    if (!is.null(field$blank_tag)) x[!grepl("[^ ]", f, useBytes = TRUE)] <- blank_value(field)
     if (length(field$na_from) == 0L) return(labelled(x, field))
     coded <- special(x, field$na_from, field$na_to)
     if (use_haven) {

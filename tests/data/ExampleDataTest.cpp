@@ -33,9 +33,10 @@ std::string PrintFormat(const DataColumn& column) {
 }
 
 // The dictionary's view of a table's columns, for the R check: name, label, numeric,
-// single-value labels and special codes.
+// single-value labels, special codes, and the tag and label of a blank field's code on an
+// item that .dta labels (a whole number of at most 9 digits).
 std::string ColumnsTsv(const DataTable& table) {
-  std::string tsv = "name\tlabel\tnumeric\tlabels\tcodes\nline\t\t1\t\t\n";
+  std::string tsv = "name\tlabel\tnumeric\tlabels\tcodes\tblank\nline\t\t1\t\t\t\n";
   for (const DataColumn& column : table.columns) {
     std::string labels, codes;
     for (const NumericLabel& label : column.labels) {
@@ -48,7 +49,11 @@ std::string ColumnsTsv(const DataTable& table) {
       value << std::setprecision(17) << code.from;
       if (code.from == code.to) codes += (codes.empty() ? "" : ",") + value.str();
     }
-    tsv += column.name + "\t" + column.label + "\t" + (column.numeric ? "1" : "0") + "\t" + labels + "\t" + codes + "\n";
+    std::string blank;
+    if (column.numeric && !column.blankLabel.empty() && column.decimals == 0 && column.width <= 9)
+      blank = std::string(1, MissingTag(column.blankMeans)) + "=" + column.blankLabel;
+    tsv += column.name + "\t" + column.label + "\t" + (column.numeric ? "1" : "0") + "\t" + labels + "\t" + codes +
+           "\t" + blank + "\n";
   }
   return tsv;
 }

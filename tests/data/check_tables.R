@@ -36,6 +36,13 @@ for (i in seq_len(nrow(columns))) {
     if (is.null(got) || !any(abs(unclass(got) - value) < 1e-9 & names(got) == text_label))
       problem("sav ", name, ": no value label ", pair)
   }
+  # A blank field's code keeps its label in .dta, on its tagged missing value.
+  if (col$blank != "") {
+    tag <- sub("=.*", "", col$blank); text_label <- sub("^[^=]*=", "", col$blank)
+    got <- attr(d, "labels")
+    if (is.null(got) || !any(haven::na_tag(unclass(got)) %in% tag & names(got) == text_label))
+      problem("dta ", name, ": no label ", text_label, " on .", tag)
+  }
   # The special codes are user-missing in .sav.
   codes <- if (col$codes == "") numeric(0) else as.numeric(strsplit(col$codes, ",", fixed = TRUE)[[1]])
   declared <- function(v) !is.na(v) && (v %in% attr(s, "na_values") ||

@@ -140,7 +140,7 @@ void ExpectDescribes(const DdiRead& read, const DataLayout& layout) {
       const SpecialCode* special = nullptr;
       for (const SpecialCode& code : column.specials) special = code.Covers(label.value) ? &code : special;
       const auto found = std::find_if(v.categories.begin(), v.categories.end(), [&](const DdiCategory& c) {
-        return std::stod(c.value) == label.value && c.label == label.label;
+        return !c.value.empty() && std::stod(c.value) == label.value && c.label == label.label;
       });
       ASSERT_NE(found, v.categories.end()) << label.value << " " << label.label;
       EXPECT_EQ(found->missing, special != nullptr);
@@ -151,6 +151,11 @@ void ExpectDescribes(const DdiRead& read, const DataLayout& layout) {
         return c.value == label.value && c.label == label.label && !c.missing;
       })) << label.value;
     }
+    // A blank field's code: a missing category of no value, with its label.
+    const bool blankCategory = std::any_of(v.categories.begin(), v.categories.end(), [&](const DdiCategory& c) {
+      return c.value.empty() && c.missing && c.missType == SpecialWord(column.blankMeans) && c.label == column.blankLabel;
+    });
+    EXPECT_EQ(blankCategory, column.numeric && column.blankMeans != SpecialKind::None);
   }
   EXPECT_EQ(read.title, layout.Label());
   ASSERT_EQ(read.groups.size(), layout.Tables().size());
@@ -362,6 +367,7 @@ TEST(DdiRecordTypes, AsTheDataHoldsThemAndNotesForWhatVariablesCannotList) {
 TEST(DdiNotes, WhatDdiCannotCarryIsSaidAndRangesGoWhereDdiHasAPlace) {
   DataColumn blankCode = Column("BLANK", 2);
   blankCode.blankMeans = SpecialKind::NotAppl;
+  blankCode.blankLabel = "Not applicable";
   DataColumn textRanges = Column("TEXT", 3);
   textRanges.numeric = false;
   textRanges.rangeLabels = {"A-C Early letters", "X-Z Late letters"};
@@ -371,12 +377,11 @@ TEST(DdiNotes, WhatDdiCannotCarryIsSaidAndRangesGoWhereDdiHasAPlace) {
   const HandLayout layout({{"ONE", "One", "", {blankCode, textRanges, ranges}}}, 0, 0);
   TempDir dir;
   ExportText exported;
-  ExportAndRead(layout, dir, exported);
+  const DdiRead read = ExportAndRead(layout, dir, exported);
   EXPECT_EQ(exported.notes,
-            (std::vector<std::string>{
-                "BLANK: a blank field as NOTAPPL not carried: DDI's categories hold values, and a blank field reads as no "
-                "value",
-                "TEXT: 2 labels of ranges of texts not carried: DDI gives ranges of numbers only"}));
+            std::vector<std::string>{"TEXT: 2 labels of ranges of texts not carried: DDI gives ranges of numbers only"});
+  // A blank field's code and its label: a category of no value.
+  ExpectDescribes(read, layout);
   // The ranges DDI has a place for: valid values as valrng, special codes as invalrng.
   EXPECT_NE(exported.text.find("<valrng>\n        <range UNITS=\"INT\" min=\"1\" max=\"20\"/>\n        <key>Rooms</key>"),
             std::string::npos);

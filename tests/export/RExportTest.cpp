@@ -120,9 +120,15 @@ std::string Number(double value) {
   return buffer;
 }
 
+// How the dump shows a blank field that a code stands for: haven's tagged NA of the code's
+// kind ("T:b"); base R has NA.
+std::string BlankValue(const DataColumn& column, bool haven) {
+  return haven ? std::string("T:") + MissingTag(column.blankMeans) : "NA";
+}
+
 // Every value label of the column in R as the dictionary gives it (the first label of a
-// value labelled twice).
-void ExpectValueLabels(const DataColumn& column, const RColumn& got) {
+// value labelled twice), a blank field's label on its tagged NA.
+void ExpectValueLabels(const DataColumn& column, const RColumn& got, bool haven) {
   std::vector<std::pair<std::string, std::string>> wanted;
   std::set<std::string> values;
   for (const NumericLabel& label : column.labels) {
@@ -131,6 +137,7 @@ void ExpectValueLabels(const DataColumn& column, const RColumn& got) {
   for (const TextLabel& label : column.textLabels) {
     if (values.insert(label.value).second) wanted.emplace_back(label.value, label.label);
   }
+  if (column.numeric && !column.blankLabel.empty()) wanted.emplace_back(BlankValue(column, haven), column.blankLabel);
   for (const auto& pair : wanted) {
     EXPECT_NE(std::find(got.labels.begin(), got.labels.end(), pair), got.labels.end())
         << column.name << ": no value label " << pair.first << " = " << pair.second;
@@ -138,11 +145,15 @@ void ExpectValueLabels(const DataColumn& column, const RColumn& got) {
   EXPECT_EQ(got.labels.size(), wanted.size()) << column.name;
 }
 
-// One numeric value of R against the CSV cell and the cell `data` reads from the line.
+// One numeric value of R against the CSV cell and the cell `data` reads from the line
+// (whose field is blank or not).
 void ExpectNumber(const DataColumn& column, const std::string& csv, const DataCell& cell, const std::string& got,
-                  bool haven) {
+                  bool haven, bool blank) {
   if (csv.empty()) {
     EXPECT_EQ(got, "NA") << "a blank";
+  } else if (blank && column.blankMeans != SpecialKind::None) {
+    EXPECT_EQ(csv, SpecialWord(column.blankMeans));
+    EXPECT_EQ(got, BlankValue(column, haven)) << "a blank field as " << csv;
   } else if (csv == "MISSING" || csv == "NOTAPPL" || csv == "DEFAULT") {
     // haven keeps a code as a user-missing value (is.na() TRUE); base R has NA.
     if (haven && cell.hasCode)
@@ -191,7 +202,7 @@ void ExpectTablesAsCsv(DataLayout& layout, const RDump& dump, const TempDir& dir
       if (dump.haven && labelled) {
         EXPECT_NE(rcolumn.cls.find("haven_labelled"), std::string::npos) << rcolumn.cls;
       }
-      ExpectValueLabels(column, rcolumn);
+      ExpectValueLabels(column, rcolumn, dump.haven);
       for (size_t r = 1; r < csv.size(); ++r) {
         SCOPED_TRACE("line " + csv[r][0]);
         const std::string& got = rcolumn.values[r - 1];
@@ -199,8 +210,12 @@ void ExpectTablesAsCsv(DataLayout& layout, const RDump& dump, const TempDir& dir
           EXPECT_EQ(got, csv[r][c + 1]);
           continue;
         }
-        layout.ReadLine(static_cast<int>(t), lines.at(std::stoul(csv[r][0]) - 1), cells);
-        ExpectNumber(column, csv[r][c + 1], cells[c], got, dump.haven);
+        const std::string& line = lines.at(std::stoul(csv[r][0]) - 1);
+        layout.ReadLine(static_cast<int>(t), line, cells);
+        const size_t at = static_cast<size_t>(column.start - 1);
+        const bool blank = at >= line.size() || line.substr(at, static_cast<size_t>(column.width)).find_first_not_of(' ') ==
+                                                    std::string::npos;
+        ExpectNumber(column, csv[r][c + 1], cells[c], got, dump.haven, blank);
       }
     }
   }

@@ -6,7 +6,8 @@
 #   table   NAME ROWS LABEL
 #   column  NAME TYPE CLASS LABEL           TYPE: typeof(); CLASS: class() joined by ","
 #   label   VALUE TEXT                      one per value label (attr "labels")
-#   values  V1 V2 ...                       numbers as %.17g, NA, M:CODE for a user-missing code
+#   values  V1 V2 ...                       numbers as %.17g, NA, M:CODE for a user-missing code,
+#                                           T:TAG for haven's tagged NA
 args <- commandArgs(trailingOnly = TRUE)
 script <- new.env()
 source(args[1], local = script, encoding = "UTF-8")
@@ -18,7 +19,9 @@ escape <- function(x) {
   x <- gsub("\n", "\\n", x, fixed = TRUE)
   gsub("\r", "\\r", x, fixed = TRUE)
 }
-number <- function(v) ifelse(is.na(v), "NA", sprintf("%.17g", v))
+# haven's tagged NA shows as T: and its tag ("T:b"), which base R cannot make.
+tag <- function(v) if (requireNamespace("haven", quietly = TRUE)) haven::na_tag(v) else rep(NA_character_, length(v))
+number <- function(v) ifelse(!is.na(tag(v)), paste0("T:", tag(v)), ifelse(is.na(v), "NA", sprintf("%.17g", v)))
 record <- function(...) paste(c(...), collapse = "\t")
 
 out <- record("haven", requireNamespace("haven", quietly = TRUE))

@@ -100,6 +100,9 @@ compare_column <- function(v, text, rows, expected) {
     if (want == "") {
       if (!is.na(got)) problem(where, got, " for a blank")
     } else if (want %in% missing_words) {
+      # A blank field that data writes as a code: a missing category of no value says so.
+      if (trimmed[r] == "" && !any(v$missing & v$values == "" & v$miss_types %in% want))
+        problem(where, "a blank field is ", want, " but no category of no value says so")
       if (!is.na(got) && code == "") problem(where, got, " is not marked missing for ", want)
       if (!is.na(got) && code != "range" && code != "" && code != want) problem(where, got, " is ", code, " for ", want)
     } else if (is.na(got) || abs(got - as.numeric(want)) > 1e-9 * max(1, abs(got))) {
