@@ -5,7 +5,7 @@
 #include "vesk/VeskDataLayout.h"
 
 bool WriteVeskDataCsv(const std::string& dictionaryPath, const std::string& dataPath, const std::string& folder,
-                      std::ostream& messages) {
+                      std::ostream& messages, IReporter* host) {
   std::string error;
   std::unique_ptr<DataLayout> layout = MakeVeskDataLayout(dictionaryPath, dictionaryPath, Dic::IsWorkDict(dictionaryPath.c_str()), error);
   if (!layout) {
@@ -15,9 +15,9 @@ bool WriteVeskDataCsv(const std::string& dictionaryPath, const std::string& data
   DataRunOptions options;
   options.dataPath = dataPath;
   options.folder = folder;
-  options.askBeforeReplacing = false;  // vesk-data has always replaced its CSV files
-  options.showProgress = false;
+  options.askBeforeReplacing = host != nullptr;
+  options.showProgress = host != nullptr;
   CSilentReporter nobody;
   DataRunSummary summary;
-  return WriteDataTables(*layout, options, nobody, messages, summary);
+  return WriteDataTables(*layout, options, host ? *host : nobody, messages, summary);
 }

@@ -6,12 +6,16 @@
 #include <ostream>
 #include <string>
 
+#include "libs/util/Reporter.h"
+
 // Reads dataPath, a text file of fixed-width records described by the dictionary (a
 // `.wst` extension, in any case, makes it a work dictionary), and writes folder/<SECTION>.csv
 // for each section that has records (the folder is made when missing). True when
 // everything was written; otherwise false, with every problem as a line on messages
 // (lines whose record type belongs to no section are left out, and the other files are
 // still written). Texts of the files in a message have their control characters shown
-// visibly (VisibleText).
+// visibly (VisibleText). With a host, an existing CSV file is replaced only when the host's
+// question about it is answered yes (a No keeps it and leaves its lines out), and the host's
+// progress window can cancel the run (nothing is then replaced); without, files are replaced.
 bool WriteVeskDataCsv(const std::string& dictionaryPath, const std::string& dataPath, const std::string& folder,
-                      std::ostream& messages);
+                      std::ostream& messages, IReporter* host = nullptr);

@@ -162,11 +162,14 @@ const std::vector<Command>& Commands() {
        .files = {.count = 1, .requiredOption = "-d", .problem = "vesk-html needs one DIC and -d DIR"},
        .run = RunVeskHtml},
       {.name = "vesk-data",
-       .synopses = {"vesk-data DIC DATA -d DIR"},
+       .synopses = {"vesk-data [--yes] DIC DATA -d DIR"},
        .summary = "write the records of a VESK data file as CSV",
        .description = "Reads DATA, a text file of fixed-width records described by the VESK dictionary DIC, and "
-                      "writes DIR/<SECTION>.csv for each section that has records.",
-       .options = {{.name = "-d",
+                      "writes DIR/<SECTION>.csv for each section that has records: its line numbers and its own "
+                      "variables, as VESK reads them. Each existing file is replaced only when the question about "
+                      "it is answered yes, as in data.",
+       .options = {{.name = "--yes", .help = "answer yes to every question (replace an existing CSV file)"},
+                   {.name = "-d",
                     .value = "DIR",
                     .help = "the folder the CSV files are written into (made when missing)",
                     .missing = "a folder"}},

@@ -302,7 +302,7 @@ const Tool kTools[] = {{"md5sum", false}, {"csv", false}, {"sav", false}, {"dta"
 
 std::vector<std::string> CommandOf(const Tool& tool, const DataSet& set, const std::string& out) {
   if (tool.name.rfind("md5sum", 0) == 0) return {"md5sum", tool.vesk ? set.veskData : set.travoData};
-  if (tool.name == "vesk-data") return {TRAVO_CLI_PATH, "vesk-data", g_files.dic, set.veskData, "-d", out};
+  if (tool.name == "vesk-data") return {TRAVO_CLI_PATH, "vesk-data", "--yes", g_files.dic, set.veskData, "-d", out};
   return {TRAVO_CLI_PATH, "data", "--to", tool.name, "--yes", "--quiet", g_files.dcf, set.travoData, "-d", out};
 }
 

@@ -458,11 +458,25 @@ TEST(CliVeskData, WritesOneCsvPerSectionWithItsRecords) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.file("out"))) files += entry.is_regular_file();
   EXPECT_EQ(files, 3u);  // no temporary file left behind
 
-  // Without the stray line everything is written: status 0, nothing on stderr.
+  // An existing file is replaced only when the question about it is answered yes; without a
+  // terminal the answer is no, the file is kept and its lines are left out.
   WriteFile(data, "0011Ann     0112.50\n0023\n");
+  const std::string before = ReadTextFile(dir.file("out/HH.csv"));
   r = Cli(dir, {"vesk-data", dic, data, "-d", dir.file("out")});
+  EXPECT_EQ(r.status, 1);
+  // (EMPTY's question follows HH's.)
+  EXPECT_EQ(r.err.substr(0, r.err.find(dir.file("out/EMPTY.csv"))),
+            dir.file("out/HH.csv") +
+                "\n\nThis file already exists.\nDo you want to replace it?\n(answered no: standard input is not a "
+                "terminal)\n" +
+                dir.file("out/HH.csv") + " is kept: the lines of section HH are not written.\n\n");
+  EXPECT_EQ(ReadTextFile(dir.file("out/HH.csv")), before);
+  EXPECT_EQ(ReadTextFile(dir.file("out/EMPTY.csv")), "old");
+
+  // With --yes, and without the stray line, everything is written: status 0.
+  r = Cli(dir, {"vesk-data", "--yes", dic, data, "-d", dir.file("out")});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.err.find("(answered yes: --yes)"), std::string::npos) << r.err;
   EXPECT_EQ(ReadTextFile(dir.file("out/HH.csv")), "line,ID,NAME,ROOMS,INC\r\n1,1,Ann,1,12.50\r\n");
   EXPECT_EQ(ReadTextFile(dir.file("out/EMPTY.csv")), "line,E\r\n2,\r\n");
 }
@@ -538,9 +552,10 @@ TEST(CliVeskData, FailuresAndUsageErrors) {
   // A CSV that cannot be written (a folder in its place) fails; the others are written.
   std::filesystem::create_directories(dir.file("out/HH.csv"));
   WriteFile(dir.file("d.txt"), "0011\n0012\n");
-  ProcessResult r = Cli(dir, {"vesk-data", dir.file("s.dic"), dir.file("d.txt"), "-d", dir.file("out")});
+  ProcessResult r = Cli(dir, {"vesk-data", "--yes", dir.file("s.dic"), dir.file("d.txt"), "-d", dir.file("out")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Cannot write " + dir.file("out/HH.csv") + ": it is a folder.\n");
+  EXPECT_EQ(r.err.substr(r.err.find("(answered yes: --yes)\n")),
+            "(answered yes: --yes)\nCannot write " + dir.file("out/HH.csv") + ": it is a folder.\n");
   EXPECT_EQ(ReadTextFile(dir.file("out/PERSON.csv")), "line,PID,AGE,KID_1,KID_2,KNAME_1,KNAME_2\r\n2,1,,,,,\r\n");
 }
 

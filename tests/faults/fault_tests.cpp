@@ -135,7 +135,7 @@ std::vector<OutputKind> Kinds() {
          return std::vector<std::string>{"vesk-html", in.dic, "-d", out};
        }, &Inputs::dic, true, Check::SameAsClean},
       {"csv", [](const Inputs& in, const std::string& out) {
-         return std::vector<std::string>{"vesk-data", in.dic, in.data, "-d", out};
+         return std::vector<std::string>{"vesk-data", "--yes", in.dic, in.data, "-d", out};
        }, &Inputs::data, true, Check::SameAsClean},
       {"svg", [](const Inputs& in, const std::string& out) {
          return std::vector<std::string>{"preview", in.fmf, "-d", out};
