@@ -205,6 +205,9 @@ ConversionResult ConvertFromTravo(const ConversionRequest& request, FormatContex
     return {};
   }
   if (dict.GetNumLevels() > 1) context.reporter.Report(MoreThanOneLevel());
+  // What the summary counts: the Travo dictionary as read, before further value sets are
+  // split into subitems of their own.
+  const DictionaryCounts counts = CountDictionary(dict);
   progress.SetRange(0, dict.GetNumRecs() + 1);
   const std::string date = HeaderDate(CVornString::Date());
   const std::string time = HeaderTime(CVornString::Time());
@@ -241,7 +244,8 @@ ConversionResult ConvertFromTravo(const ConversionRequest& request, FormatContex
     context.reporter.Report(NotSaved(writer.WriteError()));
     return {};
   }
-  const ConversionResult result = DictionaryWritten(target, dict);
+  ConversionResult result = DictionaryWritten(target, dict);
+  result.written.counts = counts;
   progress.DestroyWindow();
   return result;
 }

@@ -39,12 +39,13 @@ std::string Counted(int n, const char* one, const char* many) {
 }
 
 // "2 levels, 5 records, 48 items, 31 value sets" and, for kind 4, ", 3 forms" or ", no forms"
-// when no forms file was written.
+// when no forms file was written. Kind 2 counts the Travo dictionary it read, and says so.
 std::string CountsText(int kind, const WrittenFiles& written) {
   const DictionaryCounts& dict = written.counts;
   std::string counts = Counted(dict.levels, "level", "levels") + ", " + Counted(dict.records, "record", "records") +
                        ", " + Counted(dict.items, "item", "items") + ", " +
                        Counted(dict.valueSets, "value set", "value sets");
+  if (kind == KIND_TRAVO_TO_ORVA31) return counts + " of the Travo dictionary read";
   if (kind != KIND_VESK_TO_TRAVO_FORMS) return counts;
   return counts + ", " + (written.forms.empty() ? std::string("no forms") : Counted(written.formCount, "form", "forms"));
 }

@@ -387,6 +387,11 @@ TEST(CliSummary, OneLineOnStdoutAfterEachConversionUnlessQuiet) {
   ASSERT_TRUE(WriteTravo(dir.file("travo.dcf")));
   ASSERT_TRUE(WriteVesk(dir.file("forms.dic"), true));
   ASSERT_TRUE(WriteVesk(dir.file("plain.dic")));
+  // An item of two value sets, which ORVA 3.1 holds as the item and a subitem.
+  CDictItem twoSets = samples::Item("AGE", "", 6, 2, samples::ValueSet("AGE_VS1", "", {samples::Value("Years", "0", "95")}));
+  const CDictVSet groups = samples::ValueSet("AGE_VS2", "Age groups", {samples::Value("Young", "0", "30")});
+  twoSets.AddVSet(&groups);
+  ASSERT_TRUE(samples::Survey({twoSets}, 8, samples::Labels::None).Save(dir.file("twosets.dcf")));
   const std::string time = " in [0-9]+\\.[0-9]{2} s\n";
   struct Case {
     std::vector<std::string> args;
@@ -398,7 +403,13 @@ TEST(CliSummary, OneLineOnStdoutAfterEachConversionUnlessQuiet) {
        "ORVA 4.1 Dictionary successfully converted.\n"},
       // To ORVA 3.1: the Travo dictionary read is counted (id items included).
       {{"convert", dir.file("travo.dcf"), dir.file("travo.dd")},
-       "wrote " + dir.file("travo.dd") + ": 1 level, 1 record, 3 items, 1 value set" + time, ""},
+       "wrote " + dir.file("travo.dd") + ": 1 level, 1 record, 3 items, 1 value set of the Travo dictionary read" + time,
+       ""},
+      // As inspect counts it: the subitem that holds a second value set in ORVA 3.1 is not one.
+      {{"convert", dir.file("twosets.dcf"), dir.file("twosets.dd")},
+       "wrote " + dir.file("twosets.dd") + ": 1 level, 1 record, 2 items, 2 value sets of the Travo dictionary read" +
+           time,
+       ""},
       {{"convert", dir.file("forms.dic"), dir.file("forms.fmf")},
        "wrote " + dir.file("forms.fmf") + " and " + dir.file("forms.dcf") +
            ": 1 level, 1 record, 2 items, 1 value set, 1 form" + time,
@@ -411,7 +422,8 @@ TEST(CliSummary, OneLineOnStdoutAfterEachConversionUnlessQuiet) {
            ": 1 level, 1 record, 2 items, 1 value set, 1 form" + time,
        ""},
       {{"convert", "--kind", "2", dir.file("travo.dcf"), dir.file("orva.xyz")},
-       "wrote " + dir.file("orva.dd") + ": 1 level, 1 record, 3 items, 1 value set" + time, ""},
+       "wrote " + dir.file("orva.dd") + ": 1 level, 1 record, 3 items, 1 value set of the Travo dictionary read" + time,
+       ""},
       // No forms to generate: only the dictionary is written.
       {{"convert", dir.file("plain.dic"), dir.file("plain.fmf")},
        "wrote " + dir.file("plain.dcf") + ": 1 level, 1 record, 2 items, 1 value set, no forms" + time,
