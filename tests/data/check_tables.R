@@ -36,11 +36,13 @@ for (i in seq_len(nrow(columns))) {
     if (is.null(got) || !any(abs(unclass(got) - value) < 1e-9 & names(got) == text_label))
       problem("sav ", name, ": no value label ", pair)
   }
-  # A blank field's code keeps its label in .dta, on its tagged missing value.
+  # A blank field's code keeps its label in .dta, on its tagged missing value (beside the
+  # labels of the other codes of its kind, joined by " / ").
   if (col$blank != "") {
     tag <- sub("=.*", "", col$blank); text_label <- sub("^[^=]*=", "", col$blank)
     got <- attr(d, "labels")
-    if (is.null(got) || !any(haven::na_tag(unclass(got)) %in% tag & names(got) == text_label))
+    on_tag <- if (is.null(got)) character(0) else names(got)[haven::na_tag(unclass(got)) %in% tag]
+    if (!(text_label %in% unlist(strsplit(on_tag, " / ", fixed = TRUE))))
       problem("dta ", name, ": no label ", text_label, " on .", tag)
   }
   # The special codes are user-missing in .sav.

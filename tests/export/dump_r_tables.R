@@ -20,7 +20,8 @@ escape <- function(x) {
   gsub("\r", "\\r", x, fixed = TRUE)
 }
 # haven's tagged NA shows as T: and its tag ("T:b"), which base R cannot make.
-tag <- function(v) if (requireNamespace("haven", quietly = TRUE)) haven::na_tag(v) else rep(NA_character_, length(v))
+tag <- function(v)
+  if (is.double(v) && requireNamespace("haven", quietly = TRUE)) haven::na_tag(v) else rep(NA_character_, length(v))
 number <- function(v) ifelse(!is.na(tag(v)), paste0("T:", tag(v)), ifelse(is.na(v), "NA", sprintf("%.17g", v)))
 record <- function(...) paste(c(...), collapse = "\t")
 
