@@ -3,12 +3,14 @@
 // each .sav (its variables, formats, labels, missing values and every value), and R's haven
 // reads each .sav and .dta (labels, value labels, user-missing codes, tagged missing values
 // and every value), both compared with the CSV and with the dictionary's own view of the
-// columns.
+// columns. The CSV tables join: each row's identification columns find the row of its case
+// in the tables of the levels above.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <iomanip>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +60,67 @@ std::string ColumnsTsv(const DataTable& table) {
   return tsv;
 }
 
+// The names of a table's identification columns.
+std::set<std::string> IdNames(const DataTable& table) {
+  std::set<std::string> names;
+  for (const DataColumn& column : table.columns) {
+    if (column.identifies) names.insert(column.name);
+  }
+  return names;
+}
+
+// A CSV table's rows as maps of the header's names to the cells.
+std::vector<std::map<std::string, std::string>> CsvMaps(const std::string& path) {
+  const auto rows = CsvRows(ReadTextFile(path));
+  std::vector<std::map<std::string, std::string>> maps;
+  for (size_t r = 1; r < rows.size(); ++r) {
+    maps.emplace_back();
+    for (size_t c = 0; c < rows[0].size() && c < rows[r].size(); ++c) maps.back()[rows[0][c]] = rows[r][c];
+  }
+  return maps;
+}
+
+// The tables join: where a table's identification columns are some of another's (a level
+// above it) and name one row each, every row of the other table finds, on them, the row of
+// its case: the last line of that table before its own.
+void ExpectTablesJoin(const DataLayout& layout, const std::string& folder) {
+  for (const DataTable& parent : layout.Tables()) {
+    const std::string parentCsv = folder + "/" + parent.name + ".csv";
+    const std::set<std::string> keys = IdNames(parent);
+    if (keys.empty() || !fs::exists(parentCsv)) continue;
+    const auto parents = CsvMaps(parentCsv);
+    std::map<std::vector<std::string>, long> lineOf;  // key values -> the parent's line
+    bool unique = true;
+    for (const auto& row : parents) {
+      std::vector<std::string> key;
+      for (const std::string& name : keys) key.push_back(row.at(name));
+      unique = unique && lineOf.emplace(key, std::stol(row.at("line"))).second;
+    }
+    if (!unique) continue;
+    for (const DataTable& child : layout.Tables()) {
+      const std::set<std::string> childKeys = IdNames(child);
+      const std::string childCsv = folder + "/" + child.name + ".csv";
+      if (childKeys.size() <= keys.size() || !std::includes(childKeys.begin(), childKeys.end(), keys.begin(), keys.end()) ||
+          !fs::exists(childCsv))
+        continue;
+      SCOPED_TRACE(child.name + " joins " + parent.name);
+      for (const auto& row : CsvMaps(childCsv)) {
+        std::vector<std::string> key;
+        for (const std::string& name : keys) key.push_back(row.at(name));
+        const long line = std::stol(row.at("line"));
+        long owner = 0;
+        for (const auto& candidate : parents) {
+          const long at = std::stol(candidate.at("line"));
+          if (at < line) owner = std::max(owner, at);
+        }
+        const auto found = lineOf.find(key);
+        ASSERT_NE(found, lineOf.end()) << "line " << line;
+        EXPECT_EQ(found->second, owner) << "line " << line;
+      }
+    }
+  }
+}
+
 class ExampleData : public ::testing::TestWithParam<Example> {
  protected:
   TempDir dir_;
@@ -81,6 +144,7 @@ class ExampleData : public ::testing::TestWithParam<Example> {
       CheckInR(table);
     }
     EXPECT_GE(tables, 1);
+    ExpectTablesJoin(*layout, dir_.file("csv"));
   }
 
   void CheckInPspp(const DataTable& table) {
