@@ -246,6 +246,28 @@ TEST(CliQuestions, ANoAfterAYesReplacesNothing) {
   EXPECT_EQ(ReadTextFile(dcf), "previous");
 }
 
+// vesk-data asks before it replaces a CSV file, as data does: typed on the terminal, and No
+// on a closed standard input.
+TEST(CliQuestions, VeskDataAsksBeforeReplacingACsvFile) {
+  TempDir dir;
+  const std::string data = std::string(TRAVO_SOURCE_DIR) + "/examples/household-vesk.dat";
+  const std::string csv = dir.file("csv/HOUSING.csv");
+  fs::create_directories(dir.file("csv"));
+  const std::vector<std::string> args = {"vesk-data", kVesk, data, "-d", dir.file("csv")};
+  WriteFile(csv, "previous");
+  ProcessResult closed = CliRedirected(dir, "<&-", args);
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_NE(closed.err.find(Question(csv) + "(answered no: standard input is not a terminal)\n"), std::string::npos)
+      << closed.err;
+  EXPECT_EQ(ReadTextFile(csv), "previous");
+  // (The closed run wrote the other sections' files: they are asked about too.)
+  TerminalRun typed = RunOnTerminal(args, {"y\n", "y\n", "y\n"});
+  EXPECT_EQ(typed.status, 0) << typed.output;
+  EXPECT_NE(typed.output.find(Question(csv) + "Answer [y/N] y\n(answered yes: typed)\n"), std::string::npos)
+      << typed.output;
+  EXPECT_EQ(ReadTextFile(csv).substr(0, 12), "line,HHID,RE");
+}
+
 // A closed stdout leaves the log's file number free: the summary line must not land in it.
 TEST(CliQuestions, ClosedStandardStreamsAreNotTakenByTheLog) {
   TempDir dir;
