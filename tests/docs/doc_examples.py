@@ -27,6 +27,7 @@ Exit status 0 when every block ran as shown, 1 otherwise; each failure names the
 the line and the difference.
 """
 import argparse
+import difflib
 import os
 import re
 import shutil
@@ -210,8 +211,9 @@ def check_usage(name, blocks, path, forms):
             whole_list_seen = True
             shown = [text.strip() for _, text in lines]
             if shown != forms:
-                problems.append(f"{name}:{block.line}: the usage block is not --help's list of forms\n  shown:\n" +
-                                "".join(f"    | {t}\n" for t in shown) + "  --help:\n" + "".join(f"    | {t}\n" for t in forms))
+                difference = difflib.unified_diff(shown, forms, "shown", "--help", n=1, lineterm="")
+                problems.append(f"{name}:{block.line}: the usage block is not --help's list of forms\n" +
+                                "".join(f"    {t}\n" for t in difference))
     if name in ("README.md", "docs/command-line.md") and not whole_list_seen:
         problems.append(f"{name}: no block lists the usage lines")
     in_blocks = {number for block in blocks for number, _ in block.lines}
