@@ -8,7 +8,7 @@ The documents are taken in order, README.md first, then docs/*.md by name, and t
 in order, all in one scratch folder that holds a copy of SRC/examples/, with DIR (where the
 build's travo-convert-cli is) first on PATH and standard input empty.
 
-- A ```sh or ```console block whose lines start with "$ " is a transcript: each "$ " line is
+- A ```sh (or ```bash) or ```console block whose lines start with "$ " is a transcript: each "$ " line is
   a command, and the lines after it, up to the next "$ " line or the end of the block, are
   what it prints (stdout and stderr together). A line "..." stands for any lines, none too;
   "..." inside a line for any text. A command followed by no lines prints nothing.
@@ -37,7 +37,7 @@ import tempfile
 from dataclasses import dataclass, field
 from pathlib import Path
 
-SHELL_LANGUAGES = {"sh", "console"}
+SHELL_LANGUAGES = {"sh", "bash", "console"}
 NOT_RUN = re.compile(r"^\s*<!--\s*not run:\s*(.*?)\s*-->\s*$")
 FENCE = re.compile(r"^(\s*)```\s*([\w-]*)\s*$")
 PROGRAM = "travo-convert-cli"
@@ -50,6 +50,7 @@ class Block:
     language: str
     lines: list = field(default_factory=list)  # (line number, text) of its contents
     not_run: str = ""
+    indent: str = ""  # of the fence: a block in a list item is indented with it
 
 
 def read_blocks(path, name):
@@ -65,8 +66,7 @@ def read_blocks(path, name):
                 current.lines.append((number, text[len(current.indent):] if text.startswith(current.indent) else text.lstrip()))
             continue
         if fence:
-            current = Block(name, number, fence.group(2), not_run=reason_before)
-            current.indent = fence.group(1)
+            current = Block(name, number, fence.group(2), not_run=reason_before, indent=fence.group(1))
             reason_before = ""
             continue
         marker = NOT_RUN.match(text)
