@@ -18,9 +18,9 @@ build's travo-convert-cli is) first on PATH and standard input empty.
   `$ COMMAND; echo "exit status $?"` and shows the line it prints.
 - The comment <!-- not run: REASON --> on the line before a block (blank lines between
   allowed) leaves that block out; the run lists every block it left out, with its reason.
-- Usage lines: a line of a fenced block that is not a shell example, or a code span, that
-  starts with "travo-convert-cli COMMAND [" (or "usage: " and that), must be one of the
-  forms --help lists; the first block of README.md and of docs/command-line.md that is all
+- Usage lines: a line of a fenced block that is not a shell example that starts with
+  "travo-convert-cli " (or "usage: " and that), and a code span that starts with
+  "travo-convert-cli COMMAND" and has a "[", must be one of the forms --help lists; the first block of README.md and of docs/command-line.md that is all
   usage lines must list every form, in the order of --help.
 
 Exit status 0 when every block ran as shown, 1 otherwise; each failure names the document,
@@ -189,11 +189,14 @@ def help_forms(env):
     return forms
 
 
-def usage_line(text):
+def usage_line(text, in_block):
+    """text as a usage line, or None: in a block that is no example every line that starts
+    with the tool's name, in a code span one that also has an optional part."""
     text = text.strip()
     if text.startswith("usage: "):
         text = text[7:].strip()
-    return text if re.match(PROGRAM + r" [a-z][-a-z]* .*\[", text) else None
+    pattern = PROGRAM + " " if in_block else PROGRAM + r" [a-z][-a-z]* .*\["
+    return text if re.match(pattern, text) else None
 
 
 def check_usage(name, blocks, path, forms):
@@ -202,7 +205,7 @@ def check_usage(name, blocks, path, forms):
         if block.language in SHELL_LANGUAGES:
             continue
         lines = [(number, text) for number, text in block.lines if text.strip()]
-        found = [(number, usage_line(text)) for number, text in lines]
+        found = [(number, usage_line(text, True)) for number, text in lines]
         for number, line in found:
             if line and line not in forms:
                 problems.append(f"{name}:{number}: a usage line --help does not list: {line}")
@@ -221,7 +224,7 @@ def check_usage(name, blocks, path, forms):
         if number in in_blocks:
             continue
         for span in re.findall(r"`([^`]+)`", text):
-            line = usage_line(span)
+            line = usage_line(span, False)
             if line and line not in forms:
                 problems.append(f"{name}:{number}: a usage line --help does not list: {line}")
     return problems
