@@ -8,20 +8,22 @@ The documents are taken in order, README.md first, then docs/*.md by name, and t
 in order, all in one scratch folder that holds a copy of SRC/examples/, with DIR (where the
 build's travo-convert-cli is) first on PATH and standard input empty.
 
-- A ```sh (or ```bash) or ```console block whose lines start with "$ " is a transcript: each "$ " line is
-  a command, and the lines after it, up to the next "$ " line or the end of the block, are
-  what it prints (stdout and stderr together). A line "..." stands for any lines, none too;
-  "..." inside a line for any text. A command followed by no lines prints nothing.
-- Any other ```sh block is a list of commands, one a line (blank lines and "# " comments
-  left out); what they print is not compared.
+- A ```sh, ```bash or ```console block whose lines start with "$ " is a transcript: each
+  "$ " line is a command, and the lines after it, up to the next "$ " line or the end of
+  the block, are what it prints (stdout and stderr together). A line "..." stands for any
+  lines, none too; "..." inside a line for any text. A command followed by no lines prints
+  nothing.
+- Any other ```sh or ```bash block is a list of commands, one a line (blank lines and "# "
+  comments left out); what they print is not compared.
 - Every command must exit with status 0: a doc that shows a failure writes
   `$ COMMAND; echo "exit status $?"` and shows the line it prints.
 - The comment <!-- not run: REASON --> on the line before a block (blank lines between
   allowed) leaves that block out; the run lists every block it left out, with its reason.
 - Usage lines: a line of a fenced block that is not a shell example that starts with
   "travo-convert-cli " (or "usage: " and that), and a code span that starts with
-  "travo-convert-cli COMMAND" and has a "[", must be one of the forms --help lists; the first block of README.md and of docs/command-line.md that is all
-  usage lines must list every form, in the order of --help.
+  "travo-convert-cli COMMAND" and has a "[", must be one of the forms --help lists; the
+  first block of README.md and of docs/command-line.md that is all usage lines must list
+  every form, in the order of --help.
 
 Exit status 0 when every block ran as shown, 1 otherwise; each failure names the document,
 the line and the difference.
@@ -63,7 +65,8 @@ def read_blocks(path, name):
                 blocks.append(current)
                 current = None
             else:
-                current.lines.append((number, text[len(current.indent):] if text.startswith(current.indent) else text.lstrip()))
+                unindented = text[len(current.indent):] if text.startswith(current.indent) else text.lstrip()
+                current.lines.append((number, unindented))
             continue
         if fence:
             current = Block(name, number, fence.group(2), not_run=reason_before, indent=fence.group(1))
@@ -179,7 +182,8 @@ def check_command(block, command, scratch, env):
 # --- usage lines -----------------------------------------------------------------------------
 
 def help_forms(env):
-    text = subprocess.run(["bash", "-c", PROGRAM + " --help"], env=env, stdout=subprocess.PIPE, check=True, text=True).stdout
+    text = subprocess.run(["bash", "-c", PROGRAM + " --help"], env=env, stdout=subprocess.PIPE, check=True,
+                          text=True).stdout
     forms = []
     for line in text.splitlines():
         if line.startswith("usage: ") or (forms and line.startswith("       ")):
