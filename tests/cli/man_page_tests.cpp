@@ -111,20 +111,6 @@ std::vector<std::string> SynopsisForms(const std::string& plainPage) {
   return forms;
 }
 
-// The forms the "usage:" lines of a help text give, without "usage: ".
-std::vector<std::string> UsageForms(const std::string& help) {
-  std::vector<std::string> forms;
-  std::istringstream lines(help);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("usage: ", 0) == 0 || (!forms.empty() && line.rfind("       ", 0) == 0)) {
-      forms.push_back(line.substr(7));
-    } else if (!forms.empty()) {
-      break;
-    }
-  }
-  return forms;
-}
-
 // The SYNOPSIS is the tool's usage, form by form, as --help gives it from the command table.
 TEST(ManPages, SynopsisIsTheUsageOfTheHelp) {
   TempDir dir;
