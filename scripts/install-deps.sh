@@ -20,6 +20,7 @@ packages=(
   libreadstat-dev                # writes the data as SPSS .sav and Stata .dta
   pspp r-base-core r-cran-haven  # the data tests open the .sav and .dta files as users do
   r-cran-xml2 libxml2-utils      # the export tests read and validate the DDI codebooks
+  python3                        # runs the examples of the README and docs (tests/docs)
 )
 
 missing=()

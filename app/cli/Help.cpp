@@ -83,6 +83,7 @@ const char kExitStatus[] =
 std::string FullHelp() {
   std::vector<std::string> forms = FormsOf(nullptr);
   forms.push_back("COMMAND --help");
+  forms.push_back("help [COMMAND]");
   forms.push_back("--help | --version");
   std::string out = UsageLines(forms) + '\n' + Wrapped(kAbout, 0, 0) + "\n\nCommands:\n";
   for (const Command& command : Commands()) {

@@ -18,3 +18,18 @@ inline std::vector<std::string> ListedCommands(const std::string& help) {
   }
   return commands;
 }
+
+// The forms of the "usage:" lines of a help text or a usage error, without "usage: " and
+// the indentation of the lines after it.
+inline std::vector<std::string> UsageForms(const std::string& text) {
+  std::vector<std::string> forms;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("usage: ", 0) == 0 || (!forms.empty() && line.rfind("       ", 0) == 0)) {
+      forms.push_back(line.substr(7));
+    } else if (!forms.empty()) {
+      break;
+    }
+  }
+  return forms;
+}

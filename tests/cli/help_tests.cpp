@@ -20,16 +20,11 @@ const std::vector<std::string> kCommands = {"convert", "inspect",     "compare",
 // The commands the "usage:" block of text names, in order, one per form.
 std::vector<std::string> UsageCommands(const std::string& text) {
   std::vector<std::string> commands;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("usage: ", 0) != 0 && line.rfind("       ", 0) != 0) {
-      if (!commands.empty()) break;
-      continue;
-    }
-    std::istringstream words(line.substr(7));
+  for (const std::string& form : UsageForms(text)) {
+    std::istringstream words(form);
     std::string program, command;
     words >> program >> command;
-    EXPECT_EQ(program, "travo-convert-cli") << line;
+    EXPECT_EQ(program, "travo-convert-cli") << form;
     commands.push_back(command);
   }
   return commands;

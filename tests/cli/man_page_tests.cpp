@@ -73,6 +73,59 @@ std::vector<std::string> ListedOptions(const std::string& help) {
   return options;
 }
 
+// The arguments of a roff request line: words, or "quoted texts" kept whole.
+std::vector<std::string> RequestArguments(const std::string& rest) {
+  std::vector<std::string> arguments;
+  const std::regex argument(R"re("([^"]*)"|(\S+))re");
+  for (std::sregex_iterator it(rest.begin(), rest.end(), argument), end; it != end; ++it) {
+    arguments.push_back((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+  }
+  return arguments;
+}
+
+// The forms of the page's SYNOPSIS as one line each, as --help prints them: every .SY block
+// with its font requests read (.B and .I join their arguments with spaces, the alternating
+// ones such as .RB without), "\&" dropped.
+std::vector<std::string> SynopsisForms(const std::string& plainPage) {
+  std::vector<std::string> forms;
+  std::istringstream lines(Part(plainPage, ".SH SYNOPSIS"));
+  std::string form;
+  for (std::string line; std::getline(lines, line);) {
+    line = std::regex_replace(line, std::regex(R"(\\&)"), "");
+    if (line.rfind(".SY ", 0) == 0) {
+      form = line.substr(4);
+    } else if (line == ".YS") {
+      forms.push_back(form);
+    } else if (line.rfind(".", 0) == 0) {
+      const std::string request = line.substr(1, line.find(' ') - 1);
+      const std::vector<std::string> arguments = RequestArguments(line.substr(std::min(line.size(), request.size() + 2)));
+      std::string words;
+      for (const std::string& argument : arguments) {
+        words += (request.size() == 1 && !words.empty() ? " " : "") + argument;
+      }
+      form += " " + words;
+    } else {
+      form += " " + line;
+    }
+  }
+  return forms;
+}
+
+// The SYNOPSIS is the tool's usage, form by form, as --help gives it from the command table.
+TEST(ManPages, SynopsisIsTheUsageOfTheHelp) {
+  TempDir dir;
+  const std::string page = PlainRoff(ReadTextFile(TRAVO_CLI_MAN_PAGE));
+  ProcessResult help = RunWithoutDisplay(dir, TRAVO_CLI_PATH, {"--help"});
+  ASSERT_EQ(help.status, 0) << help.err;
+  const std::vector<std::string> usage = UsageForms(help.out);
+  ASSERT_FALSE(usage.empty()) << help.out;
+  const std::vector<std::string> synopsis = SynopsisForms(page);
+  EXPECT_EQ(synopsis.size(), usage.size());
+  for (size_t i = 0; i < std::min(synopsis.size(), usage.size()); ++i) {
+    EXPECT_EQ(synopsis[i], usage[i]) << "form " << i + 1 << " of the SYNOPSIS";
+  }
+}
+
 TEST(ManPages, ListEverythingTheHelpLists) {
   TempDir dir;
   for (const Program& program : Programs()) {
