@@ -32,7 +32,7 @@ set(CPACK_NSIS_DISPLAY_NAME "Travo 4.0 Convert Dictionary")
 # 64-bit: into Program Files, with the 64-bit installer stub (a 32-bit installer does not
 # start under wine64, and would land in Program Files (x86)).
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-XTarget amd64-unicode")
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 # The installer offers to put bin\ on PATH; the uninstaller takes it off again.
 set(CPACK_NSIS_MODIFY_PATH ON)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)

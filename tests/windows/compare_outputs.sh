@@ -18,34 +18,33 @@ cp "$examples"/* "$work/inputs/"
 
 # What differs between two runs of one tool, made the same on both sides.
 mask_times() {
-  local dir=$1 file
-  # "in 0.05 s", "; 0.03 s": how long the run took.
-  for file in "$dir/.stdout" "$dir/.stderr"; do
-    perl -pi -e 's/\b\d+\.\d\d s\b/N.NN s/g' "$file"
-  done
-  # The log: its date lines, and full paths (Z:\work\... under wine) as the Linux ones.
-  find "$dir" -name '*.log' -print0 | xargs -0 -r perl -pi -e '
-    s/^date: .*/date: (masked)/;
-    s/\b\d+\.\d\d s\b/N.NN s/g;
-    if (/^(input|output): /) { s/^(\w+: )[A-Za-z]:/$1/; tr{\\}{/} if /^(\w+): \// }'
+  local dir=$1
+  # How long a run took ("in 0.05 s", "; 0.03 s"), the log's dates, and full paths in the
+  # Windows form (Z:\tmp\... under wine) as the Linux ones.
+  find "$dir" -maxdepth 1 -type f \( -name '.std*' -o -name '*.log' \) -print0 |
+    xargs -0 -r perl -pi -e '
+      s/^date: .*/date: (masked)/;
+      s/\b\d+\.\d\d s\b/N.NN s/g;
+      s{\bZ:(\\[^\s:]*)}{ (my $path = $1) =~ tr[\\][/]; $path }ge'
   # The date and time an ORVA 3.1 header carries.
-  find "$dir" -iname '*.dd' -not -path "$dir/in/*" -print0 |
+  find "$dir" -type f -iname '*.dd' -not -path "$dir/in/*" -print0 |
     xargs -0 -r perl -0777 -pi -e 's{\d\d/\d\d/\d\d}{MM/DD/YY}; s{\d\d:\d\d:\d\d}{HH:MM:SS}'
 }
 
 failures=0 runs=0
-# run NAME ARGUMENTS...: both tools in work/linux/NAME and work/windows/NAME, inputs in in/.
+# run NAME ARGUMENTS...: each tool in the same folder, work/run/NAME with the inputs in
+# in/, which is then kept as work/linux/NAME and work/windows/NAME.
 run() {
-  local name=$1 side tool dir
+  local name=$1 side tool dir=$work/run/$1
   shift
   for side in linux windows; do
     tool=$linux
     [ "$side" = windows ] && tool=$windows
-    dir=$work/$side/$name
-    mkdir -p "$dir"
+    mkdir -p "$dir" "$work/$side"
     cp -r "$work/inputs" "$dir/in"
     (cd "$dir" && "$tool" "$@" </dev/null >.stdout 2>.stderr; echo $? >.status)
     mask_times "$dir"
+    mv "$dir" "$work/$side/$name"
   done
   runs=$((runs + 1))
   if ! diff -r "$work/linux/$name" "$work/windows/$name" >"$work/$name.diff" 2>&1; then
