@@ -15,12 +15,19 @@ case "${1:-}" in
     # One caller makes the prefix; tests that start at once wait for it.
     exec 9>"$WINEPREFIX/.session.lock"
     flock 9  # (closed for wine's programs, which outlive this script)
-    "$TRAVO_WINESERVER" -p </dev/null >/dev/null 2>&1 9>&- || true  # status 2: one runs already
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      "$TRAVO_WINE" wineboot -i </dev/null >/dev/null 2>&1 9>&-
+    # Status 2: a server runs already, and the prefix's services with it.
+    if "$TRAVO_WINESERVER" -p </dev/null >/dev/null 2>&1 9>&-; then
+      # A new server: start the prefix's services (made first when the prefix is new) now,
+      # with no output to hold, rather than in the first program a test starts.
+      boot=
+      [ -f "$WINEPREFIX/system.reg" ] || boot=-i
+      "$TRAVO_WINE" wineboot $boot </dev/null >/dev/null 2>&1 9>&-
     fi
     ;;
-  stop) "$TRAVO_WINESERVER" -k </dev/null >/dev/null 2>&1 || true ;;
+  stop)
+    "$TRAVO_WINESERVER" -k </dev/null >/dev/null 2>&1 || true
+    "$TRAVO_WINESERVER" -w </dev/null >/dev/null 2>&1 || true
+    ;;
   wait) "$TRAVO_WINESERVER" -w </dev/null >/dev/null 2>&1 || true ;;
   *) echo "usage: wine-session.sh start|stop|wait" >&2; exit 2 ;;
 esac
