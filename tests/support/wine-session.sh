@@ -5,7 +5,6 @@
 #   wine-session.sh start   make the prefix when missing and start a persistent server
 #                           (quick when one runs already)
 #   wine-session.sh stop    end the server and every wine program of the prefix
-#   wine-session.sh wait    wait until every wine program of the prefix has ended
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-environment.sh"
@@ -28,6 +27,5 @@ case "${1:-}" in
     "$TRAVO_WINESERVER" -k </dev/null >/dev/null 2>&1 || true
     "$TRAVO_WINESERVER" -w </dev/null >/dev/null 2>&1 || true
     ;;
-  wait) "$TRAVO_WINESERVER" -w </dev/null >/dev/null 2>&1 || true ;;
   *) echo "usage: wine-session.sh start|stop|wait" >&2; exit 2 ;;
 esac
