@@ -3,8 +3,9 @@
 # Windows one (under wine), each in a copy of the inputs, and compares what they did byte for
 # byte: exit status, standard output, standard error and every file written. Set aside: the
 # times a run reports (its seconds, the log's date, the time an ORVA 3.1 header carries), the
-# full paths the log gives in each system's form, and kind 4 (forms), whose layout depends on
-# the fonts each system measures with. The .fmf the preview draws is the Linux tool's.
+# full paths given in each system's form (Z:\tmp\... under wine), the help's lines on
+# `data --to` (no .sav or .dta on Windows), and kind 4 (forms), whose layout depends on the
+# fonts each system measures with. The .fmf the preview draws is the Linux tool's.
 #   compare_outputs.sh LINUX_CLI WINDOWS_CLI EXAMPLES_DIR WORK_DIR
 set -uo pipefail
 linux=$1 windows=$2 examples=$3 work=$4
@@ -17,7 +18,7 @@ cp "$examples"/* "$work/inputs/"
   { echo "the Linux tool could not make the inputs"; exit 1; }
 
 # What differs between two runs of one tool, made the same on both sides.
-mask_times() {
+set_aside() {
   local dir=$1
   # How long a run took ("in 0.05 s", "; 0.03 s"), the log's dates, and full paths in the
   # Windows form (Z:\tmp\... under wine) as the Linux ones.
@@ -25,7 +26,9 @@ mask_times() {
     xargs -0 -r perl -pi -e '
       s/^date: .*/date: (masked)/;
       s/\b\d+\.\d\d s\b/N.NN s/g;
-      s{\bZ:(\\[^\s:]*)}{ (my $path = $1) =~ tr[\\][/]; $path }ge'
+      s{\bZ:((?:\\{1,2}[^\s:\\"]+)+)}{ (my $path = $1) =~ s{\\{1,2}}{/}g; $path }ge'
+  # The data command's --to in the help: no sav and dta on Windows, by design.
+  perl -0777 -pi -e "s/^  --to FORMAT +the tables' format:.*\n(?: {22}.*\n)*/  --to FORMAT (set aside)\n/m" "$dir/.stdout"
   # The date and time an ORVA 3.1 header carries.
   find "$dir" -type f -iname '*.dd' -not -path "$dir/in/*" -print0 |
     xargs -0 -r perl -0777 -pi -e 's{\d\d/\d\d/\d\d}{MM/DD/YY}; s{\d\d:\d\d:\d\d}{HH:MM:SS}'
@@ -43,7 +46,7 @@ run() {
     mkdir -p "$dir" "$work/$side"
     cp -r "$work/inputs" "$dir/in"
     (cd "$dir" && "$tool" "$@" </dev/null >.stdout 2>.stderr; echo $? >.status)
-    mask_times "$dir"
+    set_aside "$dir"
     mv "$dir" "$work/$side/$name"
   done
   runs=$((runs + 1))
