@@ -29,7 +29,8 @@ ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600 -
 
 stage "Windows: the tool cross-built, its tests, the Linux tests against it and the installer, under wine"
 (
-  scripts/build-windows.sh
+  # At -O1: built in less time, and the tests look at what the code does, not how fast.
+  TRAVO_WINDOWS_OPT=-O1 scripts/build-windows.sh
   # One wine server for the prefix, started before ctest captures any output, and ended
   # with every wine program of the prefix whatever the outcome.
   export WINEPREFIX=$PWD/build-windows/wine
