@@ -52,7 +52,7 @@ HANDLE InheritableFile(const fs::path& path, DWORD access, DWORD disposition) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-struct Run {
+struct ToolRun {
   DWORD status = 0;
   std::string err;
 };
@@ -60,7 +60,7 @@ struct Run {
 // Starts the tool in folder with its standard streams in files, calls watch(process) until
 // it returns false or the tool ends, and waits for the end.
 template <typename Watch>
-Run RunTool(const TempDir& folder, const std::vector<std::string>& args, Watch watch) {
+ToolRun RunTool(const TempDir& folder, const std::vector<std::string>& args, Watch watch) {
   const fs::path errPath = folder.path() / ".stderr";
   HANDLE in = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
   HANDLE out = InheritableFile(folder.path() / ".stdout", GENERIC_WRITE, CREATE_ALWAYS);
@@ -74,7 +74,7 @@ Run RunTool(const TempDir& folder, const std::vector<std::string>& args, Watch w
   PROCESS_INFORMATION process{};
   std::wstring line = CommandLine(args);
   const std::wstring cwd = folder.path().wstring();
-  Run run;
+  ToolRun run;
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &startup, &process)) {
     ADD_FAILURE() << "cannot start the tool: error " << GetLastError();
   } else {
@@ -92,7 +92,7 @@ Run RunTool(const TempDir& folder, const std::vector<std::string>& args, Watch w
   return run;
 }
 
-Run RunTool(const TempDir& folder, const std::vector<std::string>& args) {
+ToolRun RunTool(const TempDir& folder, const std::vector<std::string>& args) {
   return RunTool(folder, args, [](HANDLE) { return true; });
 }
 
@@ -122,7 +122,7 @@ class WindowsFaults : public ::testing::Test {
 
   // A refused replacement: status 1, a last line (after the question to replace, answered
   // by --yes) naming the output, the previous file whole, nothing else left in its folder.
-  void ExpectRefused(const Run& run, const char* why) const {
+  void ExpectRefused(const ToolRun& run, const char* why) const {
     EXPECT_EQ(run.status, 1u) << why << "\n" << run.err;
     std::string last = run.err.substr(0, run.err.find_last_not_of("\r\n") + 1);
     last = last.substr(last.find_last_of('\n') + 1);
@@ -138,7 +138,7 @@ TEST_F(WindowsFaults, AnOutputHeldOpenWithoutDeleteSharingIsKeptWhole) {
   HANDLE held = CreateFileW(fs::path(Output()).wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  const Run run = RunTool(dir, Convert());
+  const ToolRun run = RunTool(dir, Convert());
   CloseHandle(held);
   ExpectRefused(run, "held open by another program");
 }
@@ -146,7 +146,7 @@ TEST_F(WindowsFaults, AnOutputHeldOpenWithoutDeleteSharingIsKeptWhole) {
 TEST_F(WindowsFaults, AReadOnlyOutputIsKeptWhole) {
   const std::wstring output = fs::path(Output()).wstring();
   ASSERT_TRUE(SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_READONLY));
-  const Run run = RunTool(dir, Convert());
+  const ToolRun run = RunTool(dir, Convert());
   SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL);
   ExpectRefused(run, "read-only");
 }
@@ -159,7 +159,7 @@ TEST_F(WindowsFaults, TerminatedWhileConvertingLeavesNoPartOfAnOutput) {
   const std::string clean = ReadTextFile(Clean());
   for (const bool waitForTheWriter : {false, true}) {
     SCOPED_TRACE(waitForTheWriter ? "terminated once it writes" : "terminated at once");
-    const Run run = RunTool(dir, Convert(), [&](HANDLE process) {
+    const ToolRun run = RunTool(dir, Convert(), [&](HANDLE process) {
       if (waitForTheWriter && OthersIn(OutputFolder(), {"survey.dcf"}).empty()) return true;
       TerminateProcess(process, 9);
       return false;
