@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <new>
 
+#include "libs/platform/Platform.h"
 #include "libs/dict/DataDict.h"
 #include "libs/forms/FormFile.h"
 #include "libs/util/FileNames.h"
@@ -144,7 +145,7 @@ std::unique_ptr<Dic> CVeskVornConv::LoadVeskDictionary(const InputFile& input, D
   LoadFailure failure = LoadFailure::Prepare;
   if (dic && dic->status == Dic::kOk) {
     std::error_code ec;
-    if (dic->fileName != input.path && std::filesystem::is_regular_file(input.path, ec)) dic->fileName = input.path;
+    if (dic->fileName != input.path && std::filesystem::is_regular_file(platform::PathOf(input.path), ec)) dic->fileName = input.path;
     dic->SetDicType(type);
     failure = LoadAndCheck(*dic);
   }

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "libs/platform/Platform.h"
 #include "app/Formats.h"
 #include "app/cli/CliHost.h"
 #include "app/cli/CommandRunners.h"
@@ -18,7 +19,7 @@ namespace {
 
 // The data file a dictionary describes when --data names none: its path with ".dat".
 std::string DefaultDataPath(const std::string& dictionary) {
-  return std::filesystem::path(dictionary).replace_extension(".dat").string();
+  return platform::Utf8Of(platform::PathOf(dictionary).replace_extension(".dat"));
 }
 
 // Writes text into path through the atomic writer, once the question about an existing

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "libs/platform/Platform.h"
 #include "libs/forms/FormFile.h"
 #include "libs/util/SafeFile.h"
 #include "libs/util/TextTools.h"
@@ -192,8 +193,8 @@ bool WriteFormsPreview(const std::string& fmfPath, const std::string& folder, st
   }
   if (!MakeFolder(folder, &error)) return false;
   for (int i = 0; i < formFile.GetNumForms(); ++i) {
-    const std::string path = (fs::path(folder) / ("form-" + std::to_string(i + 1) + ".svg")).string();
+    const std::string path = platform::Utf8Of(platform::PathOf(folder) / ("form-" + std::to_string(i + 1) + ".svg"));
     if (!WriteFileAtomically(path, FormToSvg(*formFile.GetForm(i), CurrentTextMeasurer()), &error)) return false;
   }
-  return WriteFileAtomically((fs::path(folder) / "index.html").string(), IndexHtml(formFile), &error);
+  return WriteFileAtomically(platform::Utf8Of(platform::PathOf(folder) / "index.html"), IndexHtml(formFile), &error);
 }
