@@ -3,6 +3,7 @@
 // see is what the program sees.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -121,7 +122,9 @@ TEST_F(PlatformFiles, FileIdentityFollowsTheFileNotTheName) {
   EXPECT_FALSE(platform::IdOf(File("missing.dcf")));
   std::error_code ec;
   fs::create_hard_link(platform::PathOf(a), platform::PathOf(File("link.dcf")), ec);
-  if (!ec) EXPECT_TRUE(IsSameFile(a, File("link.dcf")));
+  if (!ec) {
+    EXPECT_TRUE(IsSameFile(a, File("link.dcf")));
+  }
   // Replaced whole, a file is another one.
   const auto before = platform::IdOf(b);
   ASSERT_TRUE(WriteFileAtomically(b, "new"));
@@ -164,7 +167,12 @@ TEST_F(PlatformFiles, AnOutputHeldByAnotherProgramIsKeptAndNamed) {
   const platform::Handle held = platform::Open(path, platform::OpenMode::ReadDenyWrite);
   ASSERT_NE(held, platform::kNoHandle);
   EXPECT_TRUE(platform::IsInUseByOther(path));
-  EXPECT_EQ(platform::Open(path, platform::OpenMode::ReadDenyWrite), platform::kNoHandle);
+  // Other readers share it; a writer is refused.
+  const platform::Handle reader = platform::Open(path, platform::OpenMode::ReadDenyWrite);
+  EXPECT_NE(reader, platform::kNoHandle);
+  platform::Close(reader);
+  EXPECT_EQ(platform::Open(path, platform::OpenMode::ReadWrite), platform::kNoHandle);
+  EXPECT_EQ(errno, EBUSY);
   std::string error;
   EXPECT_FALSE(WriteFileAtomically(path, "new", &error));
   EXPECT_EQ(error, "Cannot write " + path + ": the file is open in another program.");
@@ -235,10 +243,11 @@ TEST(FileNameRules, EachSystemRefusesItsOwn) {
     bool onWindows;
   };
   const Case cases[] = {
-      {"survey.dcf", true, true},       {"Ärger/über.dcf", true, true},   {"a<b.dcf", false, false},
-      {"what?.dcf", false, false},      {"CON", true, false},             {"nul.txt", true, false},
-      {"data/COM1.dcf", true, false},   {"lpt9", true, false},            {"COM10.dcf", true, true},
-      {"CONSOLE.dcf", true, true},      {"a:b.dcf", true, false},         {"C:\\data\\x.dcf", true, true},
+      {"survey.dcf", true, true},     {"Ärger/über.dcf", true, true},  {"a<b.dcf", false, false},
+      {"what?.dcf", false, false},    {"CON", true, false},            {"nul.txt", true, false},
+      {"data/COM1.dcf", true, false}, {"lpt9", true, false},           {"COM10.dcf", true, true},
+      {"CONSOLE.dcf", true, true},    {"data:b.dcf", true, false},     {"C:\\data\\x.dcf", true, true},
+      {"C:\\data\\x:y.dcf", true, false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsWinFileName(c.name) != 0, kWindows ? c.onWindows : c.onLinux) << c.name;
 }
