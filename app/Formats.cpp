@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "libs/platform/Platform.h"
 #include "libs/dict/DataDict.h"
+#include "libs/platform/Platform.h"
 #include "libs/util/FileNames.h"
 #include "libs/util/Numbers.h"
 #include "orva31/Orva31Format.h"

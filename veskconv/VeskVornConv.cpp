@@ -5,19 +5,19 @@
 #include <filesystem>
 #include <new>
 
-#include "libs/platform/Platform.h"
 #include "libs/dict/DataDict.h"
 #include "libs/forms/FormFile.h"
+#include "libs/platform/Platform.h"
 #include "libs/util/FileNames.h"
 #include "libs/util/FreedMemory.h"
 #include "libs/util/ProgressDlg.h"
 #include "libs/util/SafeFile.h"
 #include "res/ConverterStrings.h"
 #include "res/StringTable.h"
+#include "vesk/Vesk.h"
 #include "veskconv/VeskDictBuilder.h"
 #include "veskconv/VeskFormsBuilder.h"
 #include "veskconv/VeskValueSetBuilder.h"
-#include "vesk/Vesk.h"
 
 namespace {
 

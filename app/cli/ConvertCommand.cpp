@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "libs/platform/Platform.h"
 #include "app/ConvertApp.h"
 #include "app/Formats.h"
 #include "app/cli/Batch.h"
@@ -14,6 +13,7 @@
 #include "app/cli/CommandRunners.h"
 #include "app/cli/ExitStatus.h"
 #include "app/cli/RealFontMeasuring.h"
+#include "libs/platform/Platform.h"
 #include "libs/util/CodePage.h"
 #include "libs/util/TextTools.h"
 #include "res/StringTable.h"

@@ -4,12 +4,12 @@
 #include <iostream>
 #include <memory>
 
-#include "libs/platform/Platform.h"
 #include "app/Formats.h"
 #include "app/cli/CliHost.h"
 #include "app/cli/CommandRunners.h"
 #include "app/cli/ExitStatus.h"
 #include "libs/export/Export.h"
+#include "libs/platform/Platform.h"
 #include "libs/util/CodePage.h"
 #include "libs/util/FileNames.h"
 #include "libs/util/SafeFile.h"

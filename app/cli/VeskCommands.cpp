@@ -1,6 +1,5 @@
 // `vesk-report` (the listing of a VESK dictionary, on stdout or into a file) and
 // `vesk-html` (one HTML page per form, DIR/<FORM>.HTM, linked in file order).
-#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -10,8 +9,6 @@
 #include "libs/util/SafeFile.h"
 #include "vesk/Vesk.h"
 #include "vesk/VeskInspect.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -73,7 +70,7 @@ int RunVeskHtml(const CommandArguments& args, std::string&) {
   // cannot be shown gets its error page; only a page that cannot be written fails.
   for (uint16_t i = 0; i < dic.forms->count; ++i) {
     Frm* frm = static_cast<Frm*>((*dic.forms)[i]);
-    const std::string page = platform::Utf8Of(platform::PathOf(folder) / platform::PathOf(frm->PageFileName()));
+    const std::string page = platform::JoinPath(folder, frm->PageFileName());
     if (!frm->PrintWWW(page.c_str(), &error)) {
       std::cerr << error << '\n';
       return kExitFailed;

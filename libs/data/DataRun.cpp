@@ -359,7 +359,7 @@ std::vector<std::string> TablePaths(const DataLayout& layout, const std::string&
   for (const DataTable& table : layout.Tables()) stems.push_back(FileStem(table.name));
   std::vector<std::string> paths;
   for (const std::string& stem : DistinctNames(stems))
-    paths.push_back(platform::Utf8Of(platform::PathOf(folder) / platform::PathOf(stem + "." + DataFormatExtension(format))));
+    paths.push_back(platform::JoinPath(folder, stem + "." + DataFormatExtension(format)));
   return paths;
 }
 

@@ -33,6 +33,9 @@ std::string GenericUtf8Of(const std::filesystem::path& path);
 
 // True for a character that separates folders: '/', and on Windows '\' too.
 bool IsPathSeparator(char c);
+// name in folder: joined by the separator folder already uses ('/' when it has none), so
+// that the same arguments give the same text on every system.
+std::string JoinPath(const std::string& folder, const std::string& name);
 // The position of the last separator in path, or npos.
 size_t LastPathSeparator(std::string_view path);
 // True when the name part of path cannot name a file on this system for what it is, not

@@ -253,6 +253,13 @@ TEST(FileNameRules, EachSystemRefusesItsOwn) {
 }
 
 TEST(FileNameRules, SeparatorsOfTheSystem) {
+  // A file in a folder is joined as the folder is written, so the same arguments give the
+  // same text on both systems.
+  EXPECT_EQ(platform::JoinPath("out", "a.csv"), "out/a.csv");
+  EXPECT_EQ(platform::JoinPath("out/", "a.csv"), "out/a.csv");
+  EXPECT_EQ(platform::JoinPath("", "a.csv"), "a.csv");
+  EXPECT_EQ(platform::JoinPath("C:\\data", "a.csv"), kWindows ? "C:\\data\\a.csv" : "C:\\data/a.csv");
+  EXPECT_EQ(platform::JoinPath("C:", "a.csv"), kWindows ? "C:a.csv" : "C:/a.csv");
   EXPECT_EQ(FileNamePart("a/b.dcf"), "b.dcf");
   EXPECT_EQ(FileNamePart("a\\b.dcf"), kWindows ? "b.dcf" : "a\\b.dcf");
   EXPECT_EQ(GetFileExtension("x.y\\b"), kWindows ? "" : "y\\b");
