@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,9 @@ struct CodePageCase {
   std::string oem;
   std::string host;
 };
+
+// Shown by its name (gtest would print the raw bytes of the strings otherwise).
+void PrintTo(const CodePageCase& c, std::ostream* out) { *out << c.page; }
 
 class CodePages : public ::testing::TestWithParam<CodePageCase> {
  protected:
