@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "libs/dict/DataDict.h"
+#include "libs/platform/Platform.h"
 #include "libs/util/FileNames.h"
 #include "libs/util/Numbers.h"
 #include "orva31/Orva31Format.h"
@@ -37,8 +38,8 @@ FileFormat DetectFormatOfBytes(std::string_view bytes) {
 FileFormat DetectFileFormat(const std::string& path) {
   // Only regular files are looked into: opening a named pipe would wait for a writer.
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return FileFormat::Unknown;
-  std::ifstream in(path, std::ios::binary);
+  if (!std::filesystem::is_regular_file(platform::PathOf(path), ec)) return FileFormat::Unknown;
+  std::ifstream in(platform::PathOf(path), std::ios::binary);
   if (!in) return FileFormat::Unknown;
   std::string bytes(kProbeBytes, '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -103,7 +104,7 @@ std::unique_ptr<CDataDict> ReadDictionaryAs(FileFormat format, const std::string
 
 FileFormat DictionaryFormatOf(const std::string& path, std::string& error) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  if (!std::filesystem::is_regular_file(platform::PathOf(path), ec)) {
     error = path + ": cannot be read (no such file, or not a regular file)";
     return FileFormat::Unknown;
   }
@@ -133,13 +134,13 @@ std::string NotADictionaryMessage(const std::string& path) {
 
 std::string DetectedNothingOf(const std::string& path) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return {};
+  if (!std::filesystem::is_regular_file(platform::PathOf(path), ec)) return {};
   if (FormatToRead(path) != FileFormat::Unknown) return {};
   return NotADictionaryMessage(path);
 }
 
 std::string UnknownContentOf(const std::string& path) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec) || DetectFileFormat(path) != FileFormat::Unknown) return {};
+  if (!std::filesystem::is_regular_file(platform::PathOf(path), ec) || DetectFileFormat(path) != FileFormat::Unknown) return {};
   return NotADictionaryMessage(path);
 }

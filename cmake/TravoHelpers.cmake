@@ -17,20 +17,35 @@ function(travo_add_subfolders)
 endfunction()
 
 # A GoogleTest executable registered with ctest, and run once more, whole, under memcheck.
-#   travo_add_gtest(name [UNPRIVILEGED] [NO_MEMCHECK] [MEMCHECK_SKIP pattern] SOURCES a.cpp LIBS lib1)
+#   travo_add_gtest(name [UNPRIVILEGED] [NO_MEMCHECK] [MEMCHECK_SKIP pattern] [WINDOWS_SKIP pattern]
+#                   SOURCES a.cpp LIBS lib1)
 # UNPRIVILEGED: the tests run through travo_run_unprivileged.
 # NO_MEMCHECK: no memcheck run (programs that start Qt's platform, or that time kills).
 # MEMCHECK_SKIP: a GoogleTest filter of tests left out of the memcheck run, with the reason
 # beside the call.
+# WINDOWS_SKIP: a GoogleTest filter of tests left out of the Windows build's run under wine
+# (what only Linux has), with the reason beside the call.
 function(travo_add_gtest name)
-  cmake_parse_arguments(T "UNPRIVILEGED;NO_MEMCHECK" "MEMCHECK_SKIP" "SOURCES;LIBS" ${ARGN})
-  find_package(GTest REQUIRED)
+  cmake_parse_arguments(T "UNPRIVILEGED;NO_MEMCHECK" "MEMCHECK_SKIP;WINDOWS_SKIP" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARGET GTest::gtest)
+    find_package(GTest REQUIRED)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} travo_testsupport GTest::gtest GTest::gtest_main)
+  include(GoogleTest)
+  if(WIN32)
+    # Listed when ctest runs, under wine (the build itself never starts wine).
+    set(filter "*")
+    if(T_WINDOWS_SKIP)
+      set(filter "-${T_WINDOWS_SKIP}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_FILTER "${filter}"
+                         PROPERTIES LABELS windows)
+    return()
+  endif()
   if(T_UNPRIVILEGED)
     travo_run_unprivileged(${name})
   endif()
-  include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(NOT T_NO_MEMCHECK)
     set(filter)
@@ -50,7 +65,7 @@ endfunction()
 # valgrind is missing. scripts/test.sh runs these after the other tests.
 find_program(TRAVO_VALGRIND valgrind)
 function(travo_add_memcheck name)
-  if(NOT TRAVO_VALGRIND OR TRAVO_SANITIZE OR TRAVO_FUZZ)
+  if(NOT TRAVO_VALGRIND OR TRAVO_SANITIZE OR TRAVO_FUZZ OR WIN32)
     return()
   endif()
   add_test(NAME memcheck_${name} COMMAND ${ARGN})
@@ -111,6 +126,9 @@ function(travo_add_man_page source)
   get_filename_component(name ${source} NAME_WLE)
   set(page ${PROJECT_BINARY_DIR}/man/${name})
   configure_file(${source} ${page} @ONLY)
+  if(WIN32)
+    return()  # no man pages on Windows: the installer carries the docs as text
+  endif()
   travo_gzip(${page})
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()

@@ -1,9 +1,5 @@
 #include "orva31/DdAccess.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -12,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "libs/platform/Platform.h"
 #include "libs/util/SafeFile.h"
 #include "orva31/DdFormat.h"
 
@@ -31,8 +28,7 @@ constexpr int kStagingSize = 32768;
 bool ReadAt(int fd, uint64_t offset, uint8_t* buffer, int size, int* got) {
   int total = 0;
   while (total < size) {
-    ssize_t n = pread(fd, buffer + total, size - total, static_cast<off_t>(offset + total));
-    if (n < 0 && errno == EINTR) continue;
+    const long long n = platform::ReadAt(fd, buffer + total, static_cast<size_t>(size - total), offset + total);
     if (n < 0) return false;
     if (n == 0) break;
     total += static_cast<int>(n);
@@ -41,29 +37,9 @@ bool ReadAt(int fd, uint64_t offset, uint8_t* buffer, int size, int* got) {
   return true;
 }
 
-// Tries a whole-file advisory lock without waiting. Returns 1 when held, 0 when another
-// process holds a conflicting lock, -1 when the file system offers no locks (the file is
-// then used unlocked: the locks are advisory only).
-int TryLock(int fd, short type) {
-  struct flock fl = {};
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  while (fcntl(fd, F_SETLK, &fl) != 0) {
-    if (errno == EINTR) continue;
-    return (errno == EACCES || errno == EAGAIN) ? 0 : -1;
-  }
-  return 1;
-}
+bool PathExists(const std::string& path) { return platform::InfoOf(path).type != platform::FileType::Missing; }
 
-bool PathExists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool IsDirectory(const std::string& path) { return platform::InfoOf(path).type == platform::FileType::Folder; }
 
 // base + ".DD", then base + ".dd", then any letter case of the extension in base's folder.
 std::string FindInputFile(const std::string& base) {
@@ -71,15 +47,15 @@ std::string FindInputFile(const std::string& base) {
     if (PathExists(base + ext)) return base + ext;
   }
   namespace fs = std::filesystem;
-  const fs::path basePath(base);
-  const std::string stem = basePath.filename().string();
+  const fs::path basePath = platform::PathOf(base);
+  const std::string stem = platform::Utf8Of(basePath.filename());
   const fs::path folder = basePath.has_parent_path() ? basePath.parent_path() : fs::path(".");
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = platform::Utf8Of(it->path().filename());
     if (name.size() == stem.size() + 3 && name.compare(0, stem.size(), stem) == 0 && name[stem.size()] == '.' &&
         (name[stem.size() + 1] | 0x20) == 'd' && (name[stem.size() + 2] | 0x20) == 'd') {
-      return (folder / name).string();
+      return platform::Utf8Of(folder / platform::PathOf(name));
     }
   }
   return {};
@@ -108,7 +84,7 @@ struct TableWindow {
 // Closes a file handle of the layer: 0, or -1 when closing failed.
 int CloseHandle(int& fd) {
   if (fd < 0) return 0;
-  const int rc = close(fd) == 0 ? 0 : -1;
+  const int rc = platform::Close(fd) ? 0 : -1;
   fd = -1;
   return rc;
 }
@@ -248,20 +224,18 @@ int DdReader::OpenFile(const std::string& path, DdFileInfo* info) {
   State& in = *state_;
   in.stats = DdReadStats{};
   if (path.empty() || IsDirectory(path)) return DD_IO_ERROR;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return DD_IO_ERROR;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return DD_IO_ERROR;
-  }
   // A reader shares the file with other readers but not with a writer.
-  for (int attempt = 1; TryLock(fd, F_RDLCK) == 0; ++attempt) {
-    if (attempt == kLockAttempts) {
-      close(fd);
-      return DD_IN_USE;
-    }
+  int fd = platform::Open(path, platform::OpenMode::ReadDenyWrite);
+  for (int attempt = 1; fd == platform::kNoHandle && errno == EBUSY; ++attempt) {
+    if (attempt == kLockAttempts) return DD_IN_USE;
     std::this_thread::sleep_for(kLockPause);
+    fd = platform::Open(path, platform::OpenMode::ReadDenyWrite);
+  }
+  if (fd == platform::kNoHandle) return DD_IO_ERROR;
+  const platform::FileInfo st = platform::InfoOf(fd);
+  if (st.type != platform::FileType::Regular) {
+    platform::Close(fd);
+    return DD_IO_ERROR;
   }
   in.fd = fd;
 
@@ -275,7 +249,7 @@ int DdReader::OpenFile(const std::string& path, DdFileInfo* info) {
   dd::Header checked;
   dd::DecodeHeader(header, checked);
   if (checked.usable == 0) return DD_NOT_USABLE;
-  if (!dd::CheckHeaderLayout(checked, static_cast<uint64_t>(st.st_size)).empty()) return DD_IO_ERROR;
+  if (!dd::CheckHeaderLayout(checked, st.size).empty()) return DD_IO_ERROR;
   in.header = checked;
 
   std::memcpy(info->date, in.header.date, sizeof info->date);
@@ -621,13 +595,4 @@ int DdWriter::CloseOutput() {
 
 const std::string& DdWriter::WriteError() const { return state_->error; }
 
-bool DdFileInUse(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct flock fl = {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  const bool inUse = fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-  close(fd);
-  return inUse;
-}
+bool DdFileInUse(const std::string& path) { return platform::IsInUseByOther(path); }

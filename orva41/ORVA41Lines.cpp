@@ -4,10 +4,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "libs/util/Reporter.h"
 #include "libs/util/SpecFile.h"
+#include "libs/util/TextTools.h"
 #include "orva41/Orva41Messages.h"
 
 namespace orva41 {
@@ -16,7 +16,7 @@ bool IsSectionLine(const CVornString& command) { return !command.empty() && comm
 
 bool IsCommand(const CVornString& command, const char* name) {
   const size_t length = std::strlen(name);  // most lines differ in length: no folding needed
-  return command.size() == length && strncasecmp(command.data(), name, length) == 0;
+  return command.size() == length && EqualsNoCase(command, std::string_view(name, length));
 }
 
 int ReadNumber(const CVornString& argument) {

@@ -1,18 +1,11 @@
 #include "orva41/Orva41Format.h"
 
-#include <strings.h>
-
 #include "libs/util/TextTools.h"
 #include "orva41/ORVA41Reader.h"
 
 namespace {
 
-bool StartsWithNoCase(const std::string& s, const char* prefix) {
-  const size_t n = std::char_traits<char>::length(prefix);
-  return s.size() >= n && strncasecmp(s.c_str(), prefix, n) == 0;
-}
-
-bool IsSection(const std::string& line, const char* section) { return strcasecmp(line.c_str(), section) == 0; }
+bool IsSection(const std::string& line, const char* section) { return EqualsNoCase(line, section); }
 
 // The text of the file's first lines that say something: a [Dictionary] section whose
 // version line names ORVA (a Travo dictionary starts alike, with its own version), or, as

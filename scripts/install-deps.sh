@@ -21,6 +21,10 @@ packages=(
   pspp r-base-core r-cran-haven  # the data tests open the .sav and .dta files as users do
   r-cran-xml2 libxml2-utils      # the export tests read and validate the DDI codebooks
   python3                        # runs the examples of the README and docs (tests/docs)
+  g++-mingw-w64-x86-64-posix     # the Windows build (scripts/build-windows.sh), cross-built
+  wine64                         # runs the Windows tests and the installer's test
+  nsis zip                       # the Windows installer and zip (cpack)
+  perl-base util-linux           # the Windows tests: outputs compared with times aside, flock
 )
 
 missing=()

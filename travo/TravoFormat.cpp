@@ -1,7 +1,5 @@
 #include "travo/TravoFormat.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <ostream>
 
@@ -13,10 +11,6 @@
 #include "libs/util/TextTools.h"
 
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
-}
 
 bool SameNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && StartsWithNoCase(a, b); }
 

@@ -1,14 +1,12 @@
 #include "vesk/Dic.h"
 
-#include <fcntl.h>
-#include <strings.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <new>
 
+#include "libs/platform/Platform.h"
+#include "libs/util/TextTools.h"
 #include "vesk/Frm.h"
 #include "vesk/Key.h"
 #include "vesk/Lab.h"
@@ -39,18 +37,16 @@ namespace {
 
 // Position of the '.' that starts the extension of the file-name part, or npos.
 size_t ExtensionDot(const std::string& path) {
-  size_t slash = path.find_last_of('/');
+  size_t slash = platform::LastPathSeparator(path);
   size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string::npos;
   return dot;
 }
 
 void PutToday(unsigned char* out) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const platform::CalendarTime local = platform::LocalTimeOf(std::time(nullptr));
   char text[32];
-  std::snprintf(text, sizeof text, "%02d%02d%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100);
+  std::snprintf(text, sizeof text, "%02d%02d%02d", local.month, local.day, local.year % 100);
   std::memcpy(out, text, 6);
 }
 
@@ -118,10 +114,11 @@ Dic::~Dic() { Close(); }
 short Dic::Open(bool readOnly) {
   if (fileName.empty()) return Fail(kNoName);
   Close();
-  int handle = ::open(fileName.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  const platform::Handle handle =
+      platform::Open(fileName, readOnly ? platform::OpenMode::Read : platform::OpenMode::ReadWrite);
   if (handle < 0) return Fail(kOpenFailed);
   if (handle > INT16_MAX) {  // the handle is kept in 16 bits
-    ::close(handle);
+    platform::Close(handle);
     return Fail(kOpenFailed);
   }
   fd = static_cast<int16_t>(handle);
@@ -130,9 +127,9 @@ short Dic::Open(bool readOnly) {
 
 short Dic::Close() {
   if (fd < 0) return 1;
-  int result = ::close(fd);
+  const bool closed = platform::Close(fd);
   fd = -1;
-  return result == 0 ? 1 : Fail(kCloseFailed);
+  return closed ? 1 : Fail(kCloseFailed);
 }
 
 short Dic::DictLoad() {
@@ -312,7 +309,7 @@ Obj* Dic::NextObj(int reset) {
     status = kScanReadFailed;
     return nullptr;
   }
-  if (::lseek(fd, -1, SEEK_CUR) < 0) {
+  if (platform::Seek(fd, -1, platform::SeekFrom::Current) < 0) {
     status = kScanSeekFailed;
     return nullptr;
   }
@@ -381,7 +378,7 @@ bool Dic::IsWorkDict(const char* path) {
   if (!path) return false;
   std::string text = path;
   size_t dot = ExtensionDot(text);
-  return dot != std::string::npos && strcasecmp(text.c_str() + dot, ".WST") == 0;
+  return dot != std::string::npos && EqualsNoCase(std::string_view(text).substr(dot), ".WST");
 }
 
 CString Dic::GenerateSecCode() {
@@ -425,7 +422,7 @@ short Dic::Trunc() {
     int32_t pos = GetKey(static_cast<short>(i))->filePos;
     if (pos >= 0 && (cut < 0 || pos < cut)) cut = pos;
   }
-  if (cut >= 0 && ::ftruncate(fd, cut) != 0) return Fail(kTruncFailed);
+  if (cut >= 0 && !platform::Truncate(fd, static_cast<uint64_t>(cut))) return Fail(kTruncFailed);
   if (vars)
     for (uint16_t i = 0; i < vars->count; ++i) GetVar(static_cast<short>(i))->key = nullptr;
   keys->Clear();
@@ -439,7 +436,7 @@ short Dic::ReplaceIndex() {
   if (!SeekTo(fd, 30)) return Fail(kSeekFailed);
   unsigned char last = static_cast<unsigned char>((keys->count - 1) & 0xFF);
   if (!WriteFull(fd, &last, 1)) return Fail(kWriteFailed);
-  if (::lseek(fd, 0, SEEK_END) < 0) return Fail(kSeekFailed);
+  if (platform::Seek(fd, 0, platform::SeekFrom::End) < 0) return Fail(kSeekFailed);
   for (uint16_t i = 0; i < keys->count; ++i) {
     Key* key = GetKey(static_cast<short>(i));
     if (!key->Save()) {

@@ -1,13 +1,12 @@
 #include "vesk/Var.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <new>
 
+#include "libs/util/TextTools.h"
 #include "vesk/Dic.h"
 #include "vesk/Lab.h"
 #include "vesk/Sec.h"
@@ -96,7 +95,7 @@ short Tra::Save(Lst* list, char* source) {
         status = kNoMemory;
         return 0;
       }
-    } else if (strncasecmp(p, "ELSE", 4) == 0) {
+    } else if (StartsWithNoCase(p, "ELSE")) {
       current[0] = '\0';
       p += 4;
       while (*p && !IsDigit(*p)) ++p;

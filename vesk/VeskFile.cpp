@@ -1,12 +1,12 @@
 #include "vesk/VeskFile.h"
 
-#include <unistd.h>
-
 #include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
+
+#include "libs/platform/Platform.h"
 
 namespace vesk {
 
@@ -15,11 +15,8 @@ int ReadFull(int fd, void* buffer, int n) {
   char* out = static_cast<char*>(buffer);
   int done = 0;
   while (done < n) {
-    ssize_t got = ::read(fd, out + done, static_cast<size_t>(n - done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
+    const long long got = platform::Read(fd, out + done, static_cast<size_t>(n - done));
+    if (got < 0) return -1;
     if (got == 0) break;
     done += static_cast<int>(got);
   }
@@ -31,12 +28,8 @@ bool WriteFull(int fd, const void* buffer, int n) {
   const char* in = static_cast<const char*>(buffer);
   int done = 0;
   while (done < n) {
-    ssize_t put = ::write(fd, in + done, static_cast<size_t>(n - done));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (put == 0) return false;
+    const long long put = platform::WriteSome(fd, in + done, static_cast<size_t>(n - done));
+    if (put <= 0) return false;
     done += static_cast<int>(put);
   }
   return true;
@@ -44,14 +37,14 @@ bool WriteFull(int fd, const void* buffer, int n) {
 
 int32_t Tell(int fd) {
   if (fd < 0) return -1;
-  off_t pos = ::lseek(fd, 0, SEEK_CUR);
+  const long long pos = platform::Seek(fd, 0, platform::SeekFrom::Current);
   if (pos < 0 || pos > INT32_MAX) return -1;
   return static_cast<int32_t>(pos);
 }
 
 bool SeekTo(int fd, int64_t position) {
   if (fd < 0 || position < 0 || position > INT32_MAX) return false;
-  return ::lseek(fd, static_cast<off_t>(position), SEEK_SET) >= 0;
+  return platform::Seek(fd, position, platform::SeekFrom::Start) >= 0;
 }
 
 bool SkipBlocks(int fd, int n) {

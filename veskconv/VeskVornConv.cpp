@@ -7,16 +7,17 @@
 
 #include "libs/dict/DataDict.h"
 #include "libs/forms/FormFile.h"
+#include "libs/platform/Platform.h"
 #include "libs/util/FileNames.h"
 #include "libs/util/FreedMemory.h"
 #include "libs/util/ProgressDlg.h"
 #include "libs/util/SafeFile.h"
 #include "res/ConverterStrings.h"
 #include "res/StringTable.h"
+#include "vesk/Vesk.h"
 #include "veskconv/VeskDictBuilder.h"
 #include "veskconv/VeskFormsBuilder.h"
 #include "veskconv/VeskValueSetBuilder.h"
-#include "vesk/Vesk.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ std::unique_ptr<Dic> CVeskVornConv::LoadVeskDictionary(const InputFile& input, D
   LoadFailure failure = LoadFailure::Prepare;
   if (dic && dic->status == Dic::kOk) {
     std::error_code ec;
-    if (dic->fileName != input.path && std::filesystem::is_regular_file(input.path, ec)) dic->fileName = input.path;
+    if (dic->fileName != input.path && std::filesystem::is_regular_file(platform::PathOf(input.path), ec)) dic->fileName = input.path;
     dic->SetDicType(type);
     failure = LoadAndCheck(*dic);
   }

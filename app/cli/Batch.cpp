@@ -1,9 +1,5 @@
 #include "app/cli/Batch.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +14,7 @@
 
 #include "app/ConvertApp.h"
 #include "app/Formats.h"
+#include "libs/platform/Platform.h"
 #include "libs/util/FileNames.h"
 #include "libs/util/SafeFile.h"
 #include "libs/util/TextTools.h"
@@ -80,7 +77,7 @@ ConversionRun PlannedRun(int kind, const std::string& input, const std::string& 
 }
 
 std::string ShownName(const std::string& file, const std::string& givenOutput) {
-  return fs::path(givenOutput).replace_filename(fs::path(file).filename()).string();
+  return platform::Utf8Of(platform::PathOf(givenOutput).replace_filename(platform::PathOf(file).filename()));
 }
 
 std::string ShownOutputFiles(const ConversionRun& run) {
@@ -131,14 +128,12 @@ std::string SummaryLine(const ConversionRun& run) {
   return "wrote " + ShownOutputFiles(run) + ": " + run.counts + " in " + seconds + " s";
 }
 
-ConvertLog::~ConvertLog() {
-  if (fd_ >= 0) close(fd_);
-}
+ConvertLog::~ConvertLog() { platform::Close(fd_); }
 
 bool ConvertLog::Open(const std::string& path, std::string& error) {
-  fd_ = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) {
-    error = "cannot open the log " + path + ": " + std::strerror(errno);
+  fd_ = platform::Open(path, platform::OpenMode::Append);
+  if (fd_ == platform::kNoHandle) {
+    error = "cannot open the log " + path + ": " + platform::ErrorText(errno);
     return false;
   }
   path_ = path;
@@ -147,10 +142,9 @@ bool ConvertLog::Open(const std::string& path, std::string& error) {
 
 std::string LogBlock(const ConversionRun& run) {
   char when[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  const platform::CalendarTime utc = platform::UtcTimeOf(std::time(nullptr));
+  std::snprintf(when, sizeof when, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.year, utc.month, utc.day, utc.hour, utc.minute,
+                utc.second);
   const ConversionKindInfo* info = FindConversionKind(run.kind);
   std::string block = std::string("date: ") + when + "\n";
   block += "kind: " + std::to_string(run.kind) + (info ? std::string(" ") + info->cliName : std::string()) + "\n";
@@ -183,24 +177,22 @@ std::string LogBlock(const ConversionRun& run) {
 
 // A block cut short (the disk full) is taken back, so that the log keeps its earlier
 // blocks and ends with a whole one; not when another program appended after it meanwhile.
-bool ConvertLog::TakeBackPartOfBlock(ssize_t written) {
-  const off_t end = lseek(fd_, 0, SEEK_CUR);
-  struct stat info {};
-  return end >= written && fstat(fd_, &info) == 0 && info.st_size == end && ftruncate(fd_, end - written) == 0;
+bool ConvertLog::TakeBackPartOfBlock(long long written) {
+  const long long end = platform::Seek(fd_, 0, platform::SeekFrom::Current);
+  const platform::FileInfo info = platform::InfoOf(fd_);
+  return end >= written && info.type == platform::FileType::Regular && info.size == static_cast<uint64_t>(end) &&
+         platform::Truncate(fd_, static_cast<uint64_t>(end - written));
 }
 
 bool ConvertLog::Append(const ConversionRun& run, std::string& error) {
   const std::string block = LogBlock(run);
   // One write per block: with O_APPEND two programs logging into the same file do not
   // interleave their blocks.
-  ssize_t written;
-  do {
-    written = write(fd_, block.data(), block.size());
-  } while (written < 0 && errno == EINTR);
-  if (written != static_cast<ssize_t>(block.size())) {
+  const long long written = platform::WriteSome(fd_, block.data(), block.size());
+  if (written != static_cast<long long>(block.size())) {
     const int reason = written < 0 ? errno : ENOSPC;
     if (written > 0) TakeBackPartOfBlock(written);
-    error = "cannot write the log " + path_ + ": " + std::strerror(reason);
+    error = "cannot write the log " + path_ + ": " + platform::ErrorText(reason);
     return false;
   }
   return true;
@@ -247,29 +239,31 @@ bool IsInside(const fs::path& path, const fs::path& folder) {
 // Every file of the inputs, each with its kind and output.
 std::vector<FolderEntry> ListFiles(const FolderOptions& options) {
   std::error_code ec;
-  const fs::path outDir = fs::weakly_canonical(options.outDir, ec);
+  const fs::path outDir = fs::weakly_canonical(platform::PathOf(options.outDir), ec);
   std::vector<FolderEntry> entries;
   auto add = [&](const fs::path& shown, const fs::path& relative) {
     FolderEntry entry;
-    entry.input = shown.string();
+    entry.input = platform::Utf8Of(shown);
     std::error_code statError;
     if (!fs::exists(fs::symlink_status(shown, statError))) {
       entry.missing = true;
     } else if (!fs::is_regular_file(shown, statError)) {
       entry.skipped = "not a regular file";
     } else if (ChooseKind(options, entry); entry.kind >= 0) {
-      entry.output = (fs::path(options.outDir) / relative).replace_extension(OutputExtensionOfKind(entry.kind)).string();
+      entry.output = platform::Utf8Of(
+          (platform::PathOf(options.outDir) / relative).replace_extension(platform::PathOf(OutputExtensionOfKind(entry.kind))));
     }
     entries.push_back(std::move(entry));
   };
   for (const std::string& input : options.inputs) {
     std::error_code statError;
-    if (!fs::is_directory(input, statError)) {
-      add(input, fs::path(input).filename());
+    const fs::path inputPath = platform::PathOf(input);
+    if (!fs::is_directory(inputPath, statError)) {
+      add(inputPath, inputPath.filename());
       continue;
     }
     std::vector<fs::path> relatives;
-    fs::recursive_directory_iterator walk(input, fs::directory_options::skip_permission_denied, statError), end;
+    fs::recursive_directory_iterator walk(inputPath, fs::directory_options::skip_permission_denied, statError), end;
     for (; !statError && walk != end; walk.increment(statError)) {
       if (walk->is_directory()) {
         // Earlier outputs in the output folder are not inputs.
@@ -279,11 +273,11 @@ std::vector<FolderEntry> ListFiles(const FolderOptions& options) {
         }
         continue;
       }
-      relatives.push_back(walk->path().lexically_relative(input));
+      relatives.push_back(walk->path().lexically_relative(inputPath));
     }
     std::sort(relatives.begin(), relatives.end(),
-              [](const fs::path& a, const fs::path& b) { return a.generic_string() < b.generic_string(); });
-    for (const fs::path& relative : relatives) add(fs::path(input) / relative, relative);
+              [](const fs::path& a, const fs::path& b) { return platform::GenericUtf8Of(a) < platform::GenericUtf8Of(b); });
+    for (const fs::path& relative : relatives) add(inputPath / relative, relative);
   }
   return entries;
 }
@@ -298,30 +292,24 @@ std::vector<std::string> InputsOf(const std::vector<FolderEntry>& entries) {
   return inputs;
 }
 
-// The inputs' files by device and inode, taken once: whether an output is another input
+// The inputs' files by identity (device and inode), taken once: whether an output is another input
 // then costs one stat of the output, however many inputs there are.
 class InputFiles {
  public:
   explicit InputFiles(const std::vector<std::string>& inputs) {
     for (const std::string& input : inputs) {
-      if (const auto id = IdOf(input)) ids_.insert(*id);
+      if (const auto id = platform::IdOf(input)) ids_.insert(*id);
     }
   }
 
   // Whether file is one of the inputs other than input itself, whatever names and links lead there.
   bool IsAnotherInput(const std::string& file, const std::string& input) const {
-    const auto id = IdOf(file);
-    return id && ids_.count(*id) > 0 && id != IdOf(input);
+    const auto id = platform::IdOf(file);
+    return id && ids_.count(*id) > 0 && id != platform::IdOf(input);
   }
 
  private:
-  using FileId = std::pair<dev_t, ino_t>;
-  static std::optional<FileId> IdOf(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return std::nullopt;
-    return FileId{info.st_dev, info.st_ino};
-  }
-  std::set<FileId> ids_;
+  std::set<platform::FileId> ids_;
 };
 
 }  // namespace
@@ -376,7 +364,7 @@ int RunConvertFolder(CConvertApp& app, CliHost& host, const FolderOptions& optio
       error = "The output " + ShownName(*otherInput, entry.output) + " is another input of this conversion.";
     } else {
       outputs.insert(run.outputFiles.begin(), run.outputFiles.end());
-      if (MakeFolder(fs::path(entry.output).parent_path().string(), &error)) {
+      if (MakeFolder(platform::Utf8Of(platform::PathOf(entry.output).parent_path()), &error)) {
         run = ConvertOneFile(app, host, entry.kind, entry.input, entry.output);
       }
     }

@@ -2,7 +2,6 @@
 // The convert command's run of one conversion and of folders of files: a host that
 // records every message shown on its way to the terminal, the summary of what was
 // written, the log, and the folder form (`convert -o OUTDIR INPUT...`).
-#include <sys/types.h>
 
 #include <memory>
 #include <optional>
@@ -83,7 +82,7 @@ class ConvertLog {
   bool Append(const ConversionRun& run, std::string& error);
 
  private:
-  bool TakeBackPartOfBlock(ssize_t written);
+  bool TakeBackPartOfBlock(long long written);
 
   int fd_ = -1;
   std::string path_;

@@ -1,24 +1,22 @@
 #include "app/cli/CliHost.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <csignal>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 
+#include "libs/platform/Platform.h"
 #include "libs/util/TextTools.h"
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
+// Set by Ctrl-C, which reaches the program from outside (a signal, or the console's
+// thread on Windows): the one state that cannot be handed to the handler.
+std::atomic<bool> g_interrupted{false};
 
 // The first Ctrl-C asks the conversion to stop at its next cancel point; a second one
 // ends the program at once (the default action).
-void OnInterrupt(int) {
-  g_interrupted = 1;
-  std::signal(SIGINT, SIG_DFL);
-}
+void OnInterrupt() { g_interrupted = true; }
 
 QuestionAnswer AskOnTerminal() {
   std::cerr << "Answer [y/N] " << std::flush;
@@ -26,7 +24,7 @@ QuestionAnswer AskOnTerminal() {
   const bool read = static_cast<bool>(std::getline(std::cin, typed));
   // The terminal echoed the answer and its newline; elsewhere the prompt's line is ended
   // here, so that the answered line stands on its own.
-  if (!read || !isatty(STDERR_FILENO)) std::cerr << '\n';
+  if (!read || !platform::IsStderrInteractive()) std::cerr << '\n';
   if (!read) return {false, "no input"};
   return {!typed.empty() && (typed[0] == 'y' || typed[0] == 'Y'), "typed"};
 }
@@ -56,7 +54,7 @@ class CliHost::Bar : public IProgressWindow {
     status_ = status;
     Draw();
   }
-  bool CancelPressed() override { return g_interrupted != 0; }
+  bool CancelPressed() override { return g_interrupted; }
   void Close() override {
     Clear();
     if (host_.openBar_ == this) host_.openBar_ = nullptr;
@@ -95,14 +93,14 @@ class CliHost::Bar : public IProgressWindow {
 };
 
 CliHost::CliHost(bool assumeYes, bool quiet)
-    : assumeYes_(assumeYes), drawBar_(!quiet && isatty(STDERR_FILENO)) {
-  g_interrupted = 0;
-  std::signal(SIGINT, OnInterrupt);
+    : assumeYes_(assumeYes), drawBar_(!quiet && platform::IsStderrInteractive()) {
+  g_interrupted = false;
+  platform::InstallInterruptHandler(OnInterrupt);
 }
 
-CliHost::~CliHost() { std::signal(SIGINT, SIG_DFL); }
+CliHost::~CliHost() { platform::RemoveInterruptHandler(); }
 
-bool CliHost::Interrupted() { return g_interrupted != 0; }
+bool CliHost::Interrupted() { return g_interrupted; }
 
 int CliHost::LineBuffer::overflow(int c) {
   if (c == traits_type::eof()) return traits_type::not_eof(c);
@@ -122,7 +120,7 @@ int CliHost::LineBuffer::sync() {
 
 QuestionAnswer CliHost::Answer() const {
   if (assumeYes_) return {true, "--yes"};
-  if (!isatty(STDIN_FILENO)) return {false, "standard input is not a terminal"};
+  if (!platform::IsStdinInteractive()) return {false, "standard input is not a terminal"};
   return AskOnTerminal();
 }
 

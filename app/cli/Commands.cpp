@@ -3,6 +3,7 @@
 // (declared in CommandRunners.h, in a file of its own).
 #include "app/cli/Command.h"
 #include "app/cli/CommandRunners.h"
+#include "libs/data/DataTables.h"
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -75,7 +76,10 @@ const std::vector<Command>& Commands() {
            "is replaced only when the question about it is answered yes, as in convert.",
        .options = {{.name = "--to",
                     .value = "FORMAT",
-                    .help = "the tables' format: csv (the default), sav (SPSS) or dta (Stata 14 and later)",
+                    .help = HasStatWriters()
+                                ? "the tables' format: csv (the default), sav (SPSS) or dta (Stata 14 and later)"
+                                : "the tables' format: csv; sav and dta are not in this build (no ReadStat): "
+                                  "export --to spss and export --to r make .sav files and labelled R data",
                     .missing = "a format",
                     .check = CheckDataFormat},
                    {.name = "--yes", .help = "answer yes to every question (replace an existing table)"},

@@ -13,6 +13,7 @@
 #include "app/cli/CommandRunners.h"
 #include "app/cli/ExitStatus.h"
 #include "app/cli/RealFontMeasuring.h"
+#include "libs/platform/Platform.h"
 #include "libs/util/CodePage.h"
 #include "libs/util/TextTools.h"
 #include "res/StringTable.h"
@@ -47,7 +48,7 @@ std::string CheckOutputFolder(const std::string& outDir, const std::vector<std::
   if (inputs.empty()) return "convert -o OUTDIR needs at least one INPUT";
   if (outDir.empty()) return "-o needs a folder";
   std::error_code ec;
-  if (std::filesystem::exists(outDir, ec) && !std::filesystem::is_directory(outDir, ec)) {
+  if (std::filesystem::exists(platform::PathOf(outDir), ec) && !std::filesystem::is_directory(platform::PathOf(outDir), ec)) {
     return "-o " + outDir + " is not a folder";
   }
   return {};
@@ -97,7 +98,7 @@ int RunConvert(const CommandArguments& args, std::string& usageError) {
   CConvertApp app(host);
   if (options.outDir) {
     std::error_code ec;
-    std::filesystem::create_directories(*options.outDir, ec);
+    std::filesystem::create_directories(platform::PathOf(*options.outDir), ec);
     if (ec) {
       std::cerr << "travo-convert-cli: cannot make the folder " << *options.outDir << ": " << ec.message() << '\n';
       return kExitFailed;

@@ -8,6 +8,7 @@
 #include "app/cli/CommandRunners.h"
 #include "app/cli/ExitStatus.h"
 #include "libs/data/DataRun.h"
+#include "libs/data/DataTables.h"
 #include "libs/util/CodePage.h"
 #include "libs/util/FileNames.h"
 #include "libs/util/TextTools.h"
@@ -34,6 +35,13 @@ std::string CheckDataFormat(const std::string& value) {
 int RunData(const CommandArguments& args, std::string& usageError) {
   DataRunOptions options;
   if (args.Has("--to")) ParseDataFormat(args.Value("--to"), options.format);
+  if (options.format != DataFormat::Csv && !HasStatWriters()) {
+    // Said before anything is read or made, so that nothing is written.
+    std::cerr << "travo-convert-cli: data --to " << DataFormatExtension(options.format)
+              << " is not in this build (it has no ReadStat); export --to spss writes SPSS syntax that makes the "
+                 ".sav files, and export --to r an R script that reads the data with its labels\n";
+    return kExitUsage;
+  }
   if (const std::string codePage = args.Value("--oem-codepage"); !codePage.empty() && !SetOemCodePage(codePage)) {
     return UsageProblem(usageError, "unknown code page '" + codePage + "'");
   }

@@ -9,6 +9,7 @@
 #include "app/cli/CommandRunners.h"
 #include "app/cli/ExitStatus.h"
 #include "libs/export/Export.h"
+#include "libs/platform/Platform.h"
 #include "libs/util/CodePage.h"
 #include "libs/util/FileNames.h"
 #include "libs/util/SafeFile.h"
@@ -18,7 +19,7 @@ namespace {
 
 // The data file a dictionary describes when --data names none: its path with ".dat".
 std::string DefaultDataPath(const std::string& dictionary) {
-  return std::filesystem::path(dictionary).replace_extension(".dat").string();
+  return platform::Utf8Of(platform::PathOf(dictionary).replace_extension(".dat"));
 }
 
 // Writes text into path through the atomic writer, once the question about an existing

@@ -1,17 +1,15 @@
 #include "app/cli/Inspect.h"
 
-#include <sys/stat.h>
-
 #include "app/Formats.h"
 #include "libs/dict/DictInspect.h"
 #include "libs/dict/DataDict.h"
+#include "libs/platform/Platform.h"
 #include "libs/util/FileNames.h"
 
 bool InspectFile(const std::string& path, bool json, std::ostream& out, std::string& error, IReporter& host) {
   // A named pipe or a device would keep a reader waiting or reading forever. Missing
   // files and folders are left to each format's reader, which names them itself.
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+  if (platform::InfoOf(path).type == platform::FileType::Other) {
     error = "Cannot inspect " + path + ": it is not a regular file.";
     return false;
   }

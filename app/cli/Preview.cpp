@@ -1,14 +1,12 @@
 #include "app/cli/Preview.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 #include "libs/forms/FormFile.h"
+#include "libs/platform/Platform.h"
 #include "libs/util/SafeFile.h"
 #include "libs/util/TextTools.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -192,8 +190,8 @@ bool WriteFormsPreview(const std::string& fmfPath, const std::string& folder, st
   }
   if (!MakeFolder(folder, &error)) return false;
   for (int i = 0; i < formFile.GetNumForms(); ++i) {
-    const std::string path = (fs::path(folder) / ("form-" + std::to_string(i + 1) + ".svg")).string();
+    const std::string path = platform::JoinPath(folder, "form-" + std::to_string(i + 1) + ".svg");
     if (!WriteFileAtomically(path, FormToSvg(*formFile.GetForm(i), CurrentTextMeasurer()), &error)) return false;
   }
-  return WriteFileAtomically((fs::path(folder) / "index.html").string(), IndexHtml(formFile), &error);
+  return WriteFileAtomically(platform::JoinPath(folder, "index.html"), IndexHtml(formFile), &error);
 }

@@ -1,18 +1,14 @@
 // `vesk-report` (the listing of a VESK dictionary, on stdout or into a file) and
 // `vesk-html` (one HTML page per form, DIR/<FORM>.HTM, linked in file order).
-#include <sys/stat.h>
-
-#include <filesystem>
 #include <iostream>
 #include <sstream>
 
 #include "app/cli/CommandRunners.h"
 #include "app/cli/ExitStatus.h"
+#include "libs/platform/Platform.h"
 #include "libs/util/SafeFile.h"
 #include "vesk/Vesk.h"
 #include "vesk/VeskInspect.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -20,9 +16,9 @@ namespace {
 // dictionary. On failure says on stderr, in a sentence naming the file and the status, why.
 bool LoadDictionary(const std::string& path, Dic& dic) {
   // A named pipe or a device would keep the reader waiting.
-  struct stat info {};
   std::string error;
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+  const platform::FileType type = platform::InfoOf(path).type;
+  if (type != platform::FileType::Missing && type != platform::FileType::Regular) {
     error = "Cannot load VESK dictionary " + path + ": it is not a regular file.";
   } else if (LoadVeskFile(path, dic, error)) {
     return true;
@@ -74,7 +70,7 @@ int RunVeskHtml(const CommandArguments& args, std::string&) {
   // cannot be shown gets its error page; only a page that cannot be written fails.
   for (uint16_t i = 0; i < dic.forms->count; ++i) {
     Frm* frm = static_cast<Frm*>((*dic.forms)[i]);
-    const std::string page = (fs::path(folder) / frm->PageFileName()).string();
+    const std::string page = platform::JoinPath(folder, frm->PageFileName());
     if (!frm->PrintWWW(page.c_str(), &error)) {
       std::cerr << error << '\n';
       return kExitFailed;

@@ -1,10 +1,6 @@
 // travo-convert-cli: converts dictionaries, and shows, compares and prints them. The
 // commands, their options and their run functions are in the table of Commands.cpp; main
 // only finds the command, reads its arguments and runs it.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,6 +8,7 @@
 #include "app/cli/Command.h"
 #include "app/cli/ExitStatus.h"
 #include "app/cli/Help.h"
+#include "libs/platform/Platform.h"
 
 namespace {
 
@@ -28,17 +25,6 @@ int Print(const std::string& text) {
   return std::cout.flush() ? kExitWritten : kExitFailed;
 }
 
-// A standard stream that was closed is opened on /dev/null: otherwise the next file
-// opened (the log) would take its number, and the summary meant for stdout would land in
-// it. It is opened for reading only, so that writing to a closed stdout still fails as it
-// would have (inspect's output that cannot be written ends with status 1).
-void KeepStandardStreamsOpen() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    // open takes the lowest free number, which is fd.
-    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) open("/dev/null", O_RDONLY);
-  }
-}
-
 bool IsHelpCommand(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "help"; }
 
 int Run(const Command& command, const std::vector<std::string>& args) {
@@ -53,8 +39,12 @@ int Run(const Command& command, const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  KeepStandardStreamsOpen();
-  std::vector<std::string> args(argv + 1, argv + argc);
+  // A standard stream that was closed is opened on /dev/null: otherwise the next file opened
+  // (the log) would take its number, and the summary meant for stdout would land in it. On
+  // Windows the streams are binary, so that every output is the same bytes as on Linux.
+  platform::PrepareStandardStreams();
+  std::vector<std::string> args = platform::ArgumentsOf(argc, argv);
+  if (!args.empty()) args.erase(args.begin());
   if (args.empty()) return UsageError(nullptr, "no command given");
   const std::string name = args.front();
   args.erase(args.begin());

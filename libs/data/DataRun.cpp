@@ -1,9 +1,6 @@
 #include "libs/data/DataRun.h"
 
 #include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +12,7 @@
 #include <set>
 
 #include "libs/data/LineReader.h"
+#include "libs/platform/Platform.h"
 #include "libs/util/CodePage.h"
 #include "libs/util/FileNames.h"
 #include "libs/util/SafeFile.h"
@@ -46,19 +44,17 @@ std::string Capitalized(std::string word) {
 // The data file, open for reading; closed when it goes.
 class DataFile {
  public:
-  explicit DataFile(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)), err_(errno) {}
-  ~DataFile() {
-    if (fd_ >= 0) close(fd_);
-  }
+  explicit DataFile(const std::string& path) : fd_(platform::Open(path, platform::OpenMode::Read)), err_(errno) {}
+  ~DataFile() { platform::Close(fd_); }
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
   int Fd() const { return fd_; }
   int OpenError() const { return err_; }
   // Back to the start for another pass; false when the file cannot be read twice (a pipe).
-  bool Rewind() const { return lseek(fd_, 0, SEEK_SET) == 0; }
+  bool Rewind() const { return platform::Seek(fd_, 0, platform::SeekFrom::Start) == 0; }
   uint64_t Size() const {
-    struct stat info {};
-    return fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
+    const platform::FileInfo info = platform::InfoOf(fd_);
+    return info.type == platform::FileType::Regular ? info.size : 0;
   }
 
  private:
@@ -100,11 +96,11 @@ class DataRun {
     }
     DataFile data(options_.dataPath);
     if (data.Fd() < 0) {
-      messages_ << "Cannot read " << options_.dataPath << ": " << std::strerror(data.OpenError()) << ".\n";
+      messages_ << "Cannot read " << options_.dataPath << ": " << platform::ErrorText(data.OpenError()) << ".\n";
       return false;
     }
     std::error_code ec;
-    if (fs::is_directory(options_.dataPath, ec)) {
+    if (fs::is_directory(platform::PathOf(options_.dataPath), ec)) {
       messages_ << options_.dataPath << " is a folder, not a file.\n";
       return false;
     }
@@ -120,7 +116,7 @@ class DataRun {
     if (NeedsCounts()) {
       if (!CountPass(data)) return Finish(false);
       if (!data.Rewind()) {
-        messages_ << "Cannot read " << options_.dataPath << " a second time: " << std::strerror(errno) << ".\n";
+        messages_ << "Cannot read " << options_.dataPath << " a second time: " << platform::ErrorText(errno) << ".\n";
         broken_ = true;
         return Finish(false);
       }
@@ -132,11 +128,11 @@ class DataRun {
   bool PrepareFolder() {
     const std::string& folder = options_.folder;
     std::error_code ec;
-    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
+    if (fs::exists(platform::PathOf(folder), ec) && !fs::is_directory(platform::PathOf(folder), ec)) {
       messages_ << "Cannot write into " << folder << ": it is not a folder.\n";
       return false;
     }
-    if (fs::is_directory(folder, ec)) return true;
+    if (fs::is_directory(platform::PathOf(folder), ec)) return true;
     std::string error;
     if (MakeFolder(folder, &error)) return true;
     messages_ << error << '\n';
@@ -311,7 +307,7 @@ class DataRun {
   bool ReadToEnd(const LineReader& reader) {
     if (reader.Error() == 0) return true;
     broken_ = true;
-    messages_ << "Cannot read " << options_.dataPath << ": " << std::strerror(reader.Error()) << ".\n";
+    messages_ << "Cannot read " << options_.dataPath << ": " << platform::ErrorText(reader.Error()) << ".\n";
     return false;
   }
 
@@ -363,7 +359,7 @@ std::vector<std::string> TablePaths(const DataLayout& layout, const std::string&
   for (const DataTable& table : layout.Tables()) stems.push_back(FileStem(table.name));
   std::vector<std::string> paths;
   for (const std::string& stem : DistinctNames(stems))
-    paths.push_back((std::filesystem::path(folder) / (stem + "." + DataFormatExtension(format))).string());
+    paths.push_back(platform::JoinPath(folder, stem + "." + DataFormatExtension(format)));
   return paths;
 }
 

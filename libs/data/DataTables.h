@@ -211,7 +211,10 @@ std::vector<std::string> DistinctNames(const std::vector<std::string>& names);
 
 // A writer for format.
 std::unique_ptr<TableWriter> MakeTableWriter(DataFormat format);
-// The CSV writer; the SPSS and Stata writers (ReadStat) live in StatWriters.cpp.
+// The CSV writer; the SPSS and Stata writers (ReadStat) live in StatWriters.cpp. A build
+// without ReadStat (Windows) has NoStatWriters.cpp instead: its makers give none.
 std::unique_ptr<TableWriter> MakeCsvWriter();
 std::unique_ptr<TableWriter> MakeSavWriter();
 std::unique_ptr<TableWriter> MakeDtaWriter();
+// False in a build without the SPSS and Stata writers.
+bool HasStatWriters();

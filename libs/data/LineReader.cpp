@@ -1,10 +1,10 @@
 #include "libs/data/LineReader.h"
 
-#include <errno.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include "libs/platform/Platform.h"
 
 bool LineReader::Next(std::string_view& line, size_t cap) {
   // Most lines lie whole in the buffer: they are seen where they are.
@@ -56,9 +56,7 @@ bool LineReader::NextCopied(std::string& line, size_t cap) {
 
 bool LineReader::Fill() {
   if (done_) return false;
-  ssize_t n;
-  do n = read(fd_, buffer_, sizeof buffer_);
-  while (n < 0 && errno == EINTR);
+  const long long n = platform::Read(fd_, buffer_, sizeof buffer_);
   if (n <= 0) {
     if (n < 0) err_ = errno;
     done_ = true;

@@ -392,3 +392,4 @@ class DtaWriter : public StatWriter {
 
 std::unique_ptr<TableWriter> MakeSavWriter() { return std::make_unique<SavWriter>(); }
 std::unique_ptr<TableWriter> MakeDtaWriter() { return std::make_unique<DtaWriter>(); }
+bool HasStatWriters() { return true; }

@@ -1,16 +1,12 @@
 // The .dcf front ends: text in memory, and files read in blocks (so that opening a large
 // dictionary never holds the whole file besides the model) and written atomically.
-#include <errno.h>
-#include <fcntl.h>
-#include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "libs/dict/DataDict.h"
+#include "libs/platform/Platform.h"
 #include "libs/dict/DcfReader.h"
 #include "libs/dict/DcfSyntax.h"
 #include "libs/util/SafeFile.h"
@@ -64,10 +60,9 @@ class FileLines : public LineSource {
     pos_ = 0;
     if (buffer_.size() - end_ < kBlock / 2) buffer_.resize(buffer_.size() * 2);
     for (;;) {
-      ssize_t n = read(fd_, buffer_.data() + end_, buffer_.size() - end_);
-      if (n < 0 && errno == EINTR) continue;
+      const long long n = platform::Read(fd_, buffer_.data() + end_, buffer_.size() - end_);
       if (n < 0) {
-        failure_ = "cannot read " + path_ + ": " + strerror(errno);
+        failure_ = "cannot read " + path_ + ": " + platform::ErrorText(errno);
         return false;
       }
       total_ += static_cast<size_t>(n);
@@ -91,27 +86,28 @@ class FileLines : public LineSource {
 
 // Opens path for reading; -1 with the reason when it is missing, a folder, not a regular
 // file or unreadable.
-int OpenForReading(const std::string& path, std::string* error) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) {
-    *error = errno == ENOENT ? "File " + path + " does not exist." : "Cannot read " + path + ": " + strerror(errno) + ".";
-    return -1;
+platform::Handle OpenForReading(const std::string& path, std::string* error) {
+  const platform::FileInfo info = platform::InfoOf(path);
+  if (info.type == platform::FileType::Missing) {
+    *error = errno == ENOENT ? "File " + path + " does not exist."
+                             : "Cannot read " + path + ": " + platform::ErrorText(errno) + ".";
+    return platform::kNoHandle;
   }
-  if (S_ISDIR(info.st_mode)) {
+  if (info.type == platform::FileType::Folder) {
     *error = path + " is a folder, not a file.";
-    return -1;
+    return platform::kNoHandle;
   }
-  // Non-blocking, so that a named pipe put in the file's place cannot hold the open; the
-  // opened file itself is checked, as the name may have changed since the stat.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    *error = "Cannot read " + path + ": " + strerror(errno) + ".";
-    return -1;
+  // So that a named pipe put in the file's place cannot hold the open; the opened file
+  // itself is checked, as the name may have changed since.
+  const platform::Handle fd = platform::Open(path, platform::OpenMode::ReadNoWait);
+  if (fd == platform::kNoHandle) {
+    *error = "Cannot read " + path + ": " + platform::ErrorText(errno) + ".";
+    return platform::kNoHandle;
   }
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
+  if (platform::InfoOf(fd).type != platform::FileType::Regular) {
+    platform::Close(fd);
     *error = path + " is not a regular file.";
-    return -1;
+    return platform::kNoHandle;
   }
   return fd;
 }
@@ -132,12 +128,12 @@ bool CDataDict::Open(const std::string& path) {
   *this = CDataDict();
   m_sLastError.clear();
   std::string error;
-  int fd = OpenForReading(path, &error);
+  const platform::Handle fd = OpenForReading(path, &error);
   bool ok = false;
-  if (fd >= 0) {
+  if (fd != platform::kNoHandle) {
     FileLines lines(fd, path);
     ok = dcf::ReadDcf(lines, *this, &error);
-    close(fd);
+    platform::Close(fd);
     if (!ok) error = path + ": " + error;
   }
   if (!ok) m_sLastError = error;

@@ -4,11 +4,11 @@
 // then costs a few page faults instead of one per 4 KiB page, which on a virtual machine
 // is what writing a large dictionary would otherwise spend most of its time on. Internal
 // to the dictionary library.
-#include <sys/mman.h>
-
 #include <cstddef>
 #include <new>
 #include <string>
+
+#include "libs/platform/Platform.h"
 
 namespace dcf {
 
@@ -23,9 +23,8 @@ class PageAllocator {
   T* allocate(size_t n) {
     const size_t bytes = n * sizeof(T);
     if (bytes < kLarge) return static_cast<T*>(::operator new(bytes));
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    madvise(p, bytes, MADV_HUGEPAGE);  // a request only; without it the buffer still works
+    void* p = platform::AllocatePages(bytes);
+    if (!p) throw std::bad_alloc();
     return static_cast<T*>(p);
   }
   void deallocate(T* p, size_t n) {
@@ -33,7 +32,7 @@ class PageAllocator {
     if (bytes < kLarge)
       ::operator delete(p);
     else
-      munmap(p, bytes);
+      platform::FreePages(p, bytes);
   }
   bool operator==(const PageAllocator&) const { return true; }
 

@@ -16,7 +16,6 @@
 // Where SPSS's F format reads a number field otherwise than data (an exponent, a decimal
 // comma), a check after DATA LIST gives data's value. MXWARNS is off: PSPP stops the whole
 // syntax after 100 warnings, and each field that is not a number warns.
-#include <iconv.h>
 
 #include <charconv>
 #include <filesystem>
@@ -24,6 +23,7 @@
 
 #include "libs/data/DataRun.h"
 #include "libs/data/SavRules.h"
+#include "libs/platform/Platform.h"
 #include "libs/export/Export.h"
 #include "libs/export/ExportModel.h"
 #include "libs/util/CodePage.h"
@@ -45,12 +45,7 @@ constexpr const char* kLineCounter = "#LINE";
 // code page lacks (or a byte that is no UTF-8) becomes '?'.
 class CodePageText {
  public:
-  explicit CodePageText(const std::string& codePage) : cd_(iconv_open(codePage.c_str(), "UTF-8")) {}
-  ~CodePageText() {
-    if (Usable()) iconv_close(cd_);
-  }
-  CodePageText(const CodePageText&) = delete;
-  CodePageText& operator=(const CodePageText&) = delete;
+  explicit CodePageText(const std::string& codePage) : converter_("UTF-8", codePage) {}
 
   // utf8 in the code page's bytes; lacking is set when a character became '?'.
   std::string Encode(std::string_view utf8, bool& lacking) const { return Walk(utf8, lacking, false); }
@@ -58,17 +53,15 @@ class CodePageText {
   std::string Representable(std::string_view utf8, bool& lacking) const { return Walk(utf8, lacking, true); }
 
  private:
-  bool Usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
   std::string Walk(std::string_view utf8, bool& lacking, bool keepUtf8) const {
-    if (IsAscii(utf8) || !Usable()) return std::string(utf8);
+    if (IsAscii(utf8) || !converter_.Usable()) return std::string(utf8);
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
       const size_t length = CharacterBytes(utf8, i);
       const std::string_view character = utf8.substr(i, length);
       i += length;
       std::string bytes;
-      if (!Convert(character, bytes)) {
+      if (!converter_.ConvertExactly(character, bytes)) {
         out += '?';
         lacking = true;
       } else {
@@ -78,19 +71,7 @@ class CodePageText {
     return out;
   }
 
-  bool Convert(std::string_view character, std::string& bytes) const {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char in[8] = {}, out[16] = {};
-    character.copy(in, sizeof in);
-    char* inPtr = in;
-    char* outPtr = out;
-    size_t inLeft = character.size(), outLeft = sizeof out;
-    if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return false;
-    bytes.assign(out, static_cast<size_t>(outPtr - out));
-    return true;
-  }
-
-  iconv_t cd_;
+  platform::CodePageConverter converter_;
 };
 
 std::string HexLiteral(std::string_view bytes) {
@@ -191,7 +172,7 @@ class SpssSyntax {
   }
 
  private:
-  std::string DataFolder() const { return std::filesystem::path(source_.dataPath).parent_path().string(); }
+  std::string DataFolder() const { return platform::Utf8Of(platform::PathOf(source_.dataPath).parent_path()); }
 
   void WriteTable(const DataTable& table, const std::string& savPath) {
     std::vector<std::string> notes;

@@ -1,12 +1,12 @@
 #include "libs/util/FileNames.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
+#include "libs/platform/Platform.h"
 #include "res/StringTable.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +32,7 @@ int Refuse(IReporter& reporter, const std::string& text) {
 }
 
 std::string FolderPart(const std::string& fullName) {
-  size_t slash = fullName.rfind('/');
+  size_t slash = platform::LastPathSeparator(fullName);
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : fullName.substr(0, slash);
 }
@@ -47,44 +47,58 @@ std::string ExtensionHint(const std::string& name) {
 }
 
 int CheckInput(IReporter& reporter, const std::string& name) {
-  struct stat info {};
-  if (stat(name.c_str(), &info) != 0) return Refuse(reporter, "File " + name + " does not exist." + ExtensionHint(name));
-  if (S_ISDIR(info.st_mode)) return Refuse(reporter, name + " is a folder, not a file.");
-  if (!S_ISREG(info.st_mode)) return Refuse(reporter, name + " is not a regular file.");
-  if (access(name.c_str(), R_OK) != 0) return Refuse(reporter, "File " + name + " cannot be read.");
+  using platform::FileType;
+  const FileType type = platform::InfoOf(name).type;
+  if (type == FileType::Missing) return Refuse(reporter, "File " + name + " does not exist." + ExtensionHint(name));
+  if (type == FileType::Folder) return Refuse(reporter, name + " is a folder, not a file.");
+  if (type != FileType::Regular) return Refuse(reporter, name + " is not a regular file.");
+  if (!platform::CanRead(name)) return Refuse(reporter, "File " + name + " cannot be read.");
   return 1;
 }
 
 int CheckOutput(IReporter& reporter, const std::string& name, int check) {
+  using platform::FileType;
   const std::string folder = FolderPart(VornGetFullFileName(name));
-  struct stat info {};
-  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-    return Refuse(reporter, "Folder " + folder + " does not exist.");
-  if (access(folder.c_str(), W_OK | X_OK) != 0) return Refuse(reporter, "Folder " + folder + " is not writable.");
-  if (stat(name.c_str(), &info) != 0) return 1;  // a new file
-  if (S_ISDIR(info.st_mode)) return Refuse(reporter, name + " is a folder, not a file.");
-  if (!S_ISREG(info.st_mode)) return Refuse(reporter, name + " is not a regular file.");
+  if (platform::InfoOf(folder).type != FileType::Folder) return Refuse(reporter, "Folder " + folder + " does not exist.");
+  if (!platform::CanCreateIn(folder)) return Refuse(reporter, "Folder " + folder + " is not writable.");
+  const FileType type = platform::InfoOf(name).type;
+  if (type == FileType::Missing) return 1;  // a new file
+  if (type == FileType::Folder) return Refuse(reporter, name + " is a folder, not a file.");
+  if (type != FileType::Regular) return Refuse(reporter, name + " is not a regular file.");
   return check == 0 ? 1 : MayReplaceFile(reporter, name);
+}
+
+// True when a part of path between separators is a name the system keeps for a device.
+bool NamesDevice(const std::string& path) {
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && !platform::IsPathSeparator(path[i])) continue;
+    if (platform::IsReservedFileName(std::string_view(path).substr(start, i - start))) return true;
+    start = i + 1;
+  }
+  return false;
 }
 
 }  // namespace
 
 int IsWinFileName(const std::string& text) {
-  for (char c : text)
-    if (IsRefusedPathChar(static_cast<unsigned char>(c))) return 0;
-  return 1;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (IsRefusedPathChar(static_cast<unsigned char>(text[i])) || platform::IsRefusedPathCharHere(text, i)) return 0;
+  return NamesDevice(text) ? 0 : 1;
 }
 
 CVornString VornGetFullFileName(const std::string& name) {
   if (name.empty()) return CVornString();
-  fs::path path(name);
+  fs::path path = platform::PathOf(name);
   if (path.is_relative()) {
     std::error_code ec;
     fs::path current = fs::current_path(ec);
-    path = (ec ? fs::path("/") : current) / path;
+    path = (ec ? platform::PathOf("/") : current) / path;
   }
-  std::string full = path.lexically_normal().string();
-  while (full.size() > 1 && full.back() == '/') full.pop_back();
+  std::string full = platform::Utf8Of(path.lexically_normal());
+  // A folder's trailing separator goes; a root's ("/", "C:\\") stays.
+  const size_t root = std::max<size_t>(1, platform::Utf8Of(path.root_path()).size());
+  while (full.size() > root && platform::IsPathSeparator(full.back())) full.pop_back();
   return CVornString(full);
 }
 
@@ -100,16 +114,16 @@ int IsVornFileNameOK(IReporter& reporter, int mode, const std::string& name, con
 }
 
 int MayReplaceFile(IReporter& reporter, const std::string& name) {
-  struct stat info {};
-  if (stat(name.c_str(), &info) != 0) return 1;
+  if (platform::InfoOf(name).type == platform::FileType::Missing) return 1;
   const Message question{name + "\n\nThis file already exists.\nDo you want to replace it?", MB_YESNO | MB_ICONQUESTION};
   return reporter.Report(question) == IDYES ? 1 : 0;
 }
 
 int IsSameFile(const std::string& name, const std::string& other) {
-  struct stat a {}, b {};
-  if (stat(name.c_str(), &a) != 0 || stat(other.c_str(), &b) != 0) return 0;
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  const std::optional<platform::FileId> a = platform::IdOf(name);
+  if (!a) return 0;
+  const std::optional<platform::FileId> b = platform::IdOf(other);
+  return b && *a == *b;
 }
 
 int IsOutputApartFromInput(IReporter& reporter, const std::string& output, const std::string& input) {
@@ -118,7 +132,7 @@ int IsOutputApartFromInput(IReporter& reporter, const std::string& output, const
 }
 
 std::string GetFileExtension(const std::string& path) {
-  size_t slash = path.rfind('/');
+  size_t slash = platform::LastPathSeparator(path);
   size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   size_t dot = path.rfind('.');
   if (dot == std::string::npos || dot < nameStart) return "";
@@ -126,12 +140,12 @@ std::string GetFileExtension(const std::string& path) {
 }
 
 std::string FileNamePart(const std::string& path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = platform::LastPathSeparator(path);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string PathWithoutExtension(const std::string& path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = platform::LastPathSeparator(path);
   const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   const size_t dot = path.rfind('.');
   if (dot == std::string::npos || dot <= nameStart) return path;

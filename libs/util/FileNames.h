@@ -1,5 +1,6 @@
 #pragma once
-// File-name checks of the wizard and the converters, with Linux rules (docs/file-names.md).
+// File-name checks of the wizard and the converters, with the rules of the system the program
+// runs on (docs/file-names.md): '/' separates folders, on Windows '\\' too.
 // The checks that refuse a name or ask about a file report through the reporter given.
 #include <string>
 
@@ -7,7 +8,8 @@
 #include "libs/util/VornString.h"
 
 // Non-zero when text is acceptable as a path name: not containing a NUL, a control
-// character, or any of < > " | ? * (characters the old formats' users could not use).
+// character, or any of < > " | ? * (characters the old formats' users could not use); on
+// Windows also no ':' but a drive's, and no part named as a device (CON, NUL, COM1, ...).
 int IsWinFileName(const std::string& text);
 
 // The full path of name, resolved against the current directory ('/' separated,
@@ -40,5 +42,5 @@ std::string GetLowerFileExtension(const std::string& path);
 // The path up to the extension of its file name: a '.' in a folder name, or one that starts
 // the file name, starts no extension.
 std::string PathWithoutExtension(const std::string& path);
-// The file name of a path: what follows its last '/'.
+// The file name of a path: what follows its last separator.
 std::string FileNamePart(const std::string& path);

@@ -9,6 +9,10 @@
 #include <vector>
 
 // Message box looks and answers; the values are Windows', which the hosts map to their own.
+// Where <windows.h> came first, its macros of the same names and values serve instead (a
+// source that includes it after this header sees the same values again), so the two never
+// clash.
+#ifndef MB_OK
 enum : unsigned {
   MB_OK = 0x0,
   MB_YESNO = 0x4,
@@ -17,7 +21,10 @@ enum : unsigned {
   MB_ICONEXCLAMATION = 0x30,
   MB_ICONINFORMATION = 0x40,
 };
+#endif
+#ifndef IDOK
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+#endif
 
 enum class Severity { Plain, Information, Warning, Error, Question };
 

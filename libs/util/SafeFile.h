@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "libs/platform/Platform.h"
+
 // Writes content to path atomically. On failure returns false and sets error (when given)
 // to a sentence naming the file and the reason.
 bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* error = nullptr);
@@ -30,7 +32,8 @@ bool ReadWholeFile(const std::string& path, std::string& content, std::string* e
 // over an existing name in one call); where the file system has none, a named one as below. Named: a hidden
 // ".travo-XXXXXX" file beside the target, removed on every failure the process lives
 // through. DefaultTempFileKind is Unnamed unless the environment variable
-// TRAVO_NAMED_TEMP_FILES is set (to test the named path end to end).
+// TRAVO_NAMED_TEMP_FILES is set (to test the named path end to end). Windows has no unnamed
+// file: there it is always a named one, put in place by one replacing move.
 enum class TempFileKind { Unnamed, Named };
 TempFileKind DefaultTempFileKind();
 
@@ -57,20 +60,18 @@ class CAtomicFileWriter {
   // then gone and the target is as it was.
   bool Commit(std::string* error = nullptr);
   void Abandon();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return temp_.handle != platform::kNoHandle; }
   // True while open on a temporary file without a name.
-  bool IsUnnamed() const { return fd_ >= 0 && temp_.empty(); }
+  bool IsUnnamed() const { return IsOpen() && temp_.name.empty(); }
 
  private:
   bool Flush();
-  bool Name(int& err);
 
   TempFileKind kind_;
   std::string name_;  // as given, for messages
   std::string path_;  // the file the result lands on
-  std::string temp_;  // the named temporary file; empty for an unnamed one
+  platform::TempFile temp_;
   std::string buffer_;
   unsigned mode_ = 0;
-  int fd_ = -1;
   int err_ = 0;
 };

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "libs/platform/Platform.h"
+
 namespace {
 
 constexpr const char* kUtf8Bom = "\xEF\xBB\xBF";
@@ -103,7 +105,7 @@ int CSpecFile::Open(const std::string& name, int) {
   f.openError.clear();
   // Only regular files: a device or a pipe could feed an endless line.
   std::error_code ec;
-  const auto status = std::filesystem::status(name, ec);
+  const auto status = std::filesystem::status(platform::PathOf(name), ec);
   if (std::filesystem::is_directory(status)) {
     f.openError = std::strerror(EISDIR);
     return 0;
@@ -113,12 +115,12 @@ int CSpecFile::Open(const std::string& name, int) {
     return 0;
   }
   errno = 0;
-  f.in.open(name, std::ios::in | std::ios::binary);
+  f.in.open(platform::PathOf(name), std::ios::in | std::ios::binary);
   if (!f.in.is_open()) {
     f.openError = std::strerror(errno != 0 ? errno : ENOENT);
     return 0;
   }
-  auto size = std::filesystem::file_size(name, ec);
+  auto size = std::filesystem::file_size(platform::PathOf(name), ec);
   f.length = ec ? 0 : static_cast<long>(size);
   f.atEnd = false;
   return 1;

@@ -11,6 +11,11 @@ char* trimleft(char* s);   // removes leading blanks
 char* trimall(char* s);    // both
 char* strtrimleft(char* s, char c);   // removes leading c characters
 char* strtrimright(char* s, char c);  // removes trailing c characters
+
+// Equal, or text starts with prefix, with ASCII letters' case folded and every other byte
+// compared as it is (as the "C" locale compares them, whatever the system).
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 int strreplace(char* s, char from, char to);  // replaces every from; returns the count
 // Copies at most max characters of src into dest and always NUL-terminates (dest holds
 // max + 1 bytes).

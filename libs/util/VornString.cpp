@@ -5,6 +5,7 @@
 #include <ctime>
 #include <vector>
 
+#include "libs/platform/Platform.h"
 #include "libs/util/CodePage.h"
 #include "res/StringTable.h"
 
@@ -22,14 +23,11 @@ size_t ClampIndex(int index, size_t size) {
   return static_cast<size_t>(index) > size ? size : static_cast<size_t>(index);
 }
 
-// Formats a broken-down local time of now with an strftime pattern.
-CVornString FormatNow(const char* pattern) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+// Formats the local time of now: three numbers with a separator between them.
+CVornString FormatNow(int first, int second, int third, char separator, int thirdDigits) {
   char buffer[32];
-  size_t n = std::strftime(buffer, sizeof buffer, pattern, &local);
-  return CVornString(std::string(buffer, n));
+  std::snprintf(buffer, sizeof buffer, "%02d%c%02d%c%0*d", first, separator, second, separator, thirdDigits, third);
+  return CVornString(buffer);
 }
 
 constexpr size_t kMaxNameLength = 32;
@@ -225,6 +223,12 @@ void CVornString::CharToOemA() { assign(HostToOem(*this)); }
 
 void CVornString::OemToCharA() { assign(OemToHost(*this)); }
 
-CVornString CVornString::Date() { return FormatNow("%m/%d/%Y"); }
+CVornString CVornString::Date() {
+  const platform::CalendarTime now = platform::LocalTimeOf(std::time(nullptr));
+  return FormatNow(now.month, now.day, now.year, '/', 4);
+}
 
-CVornString CVornString::Time() { return FormatNow("%H:%M:%S"); }
+CVornString CVornString::Time() {
+  const platform::CalendarTime now = platform::LocalTimeOf(std::time(nullptr));
+  return FormatNow(now.hour, now.minute, now.second, ':', 2);
+}

@@ -123,7 +123,7 @@ TEST(CliConvert, CtrlCStopsTheConversionAndWritesNothing) {
     }
   }
   const std::string output = dir.file("large.dcf");
-  ProcessResult r = RunProcessInterruptedWhileReading(TRAVO_CLI_PATH, {"convert", "--quiet", input, output},
+  ProcessResult r = RunProcessInterruptedWhileReading(CliUnderTest(), {"convert", "--quiet", input, output},
                                                       dir.path().string(), std::filesystem::canonical(input).string());
   EXPECT_EQ(r.status, 130) << r.err;
   EXPECT_FALSE(std::filesystem::exists(output));
@@ -334,7 +334,7 @@ TEST(CliVesk, ReportWritesTheListingToStdoutOrAFile) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
 
   // A listing that cannot be written to stdout (a full disk) is not a listing written.
-  const std::string command = std::string("'") + TRAVO_CLI_PATH + "' vesk-report '" + input + "' > /dev/full 2> '" +
+  const std::string command = std::string("'") + CliUnderTest() + "' vesk-report '" + input + "' > /dev/full 2> '" +
                               dir.file("err.txt") + "'";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
@@ -645,7 +645,7 @@ TEST(CliInspect, OutputThatCannotBeWrittenFails) {
   for (const std::string& input : inputs) {
     for (const char* format : {"", "--json "}) {
       for (const char* output : {"> /dev/full", ">&-"}) {
-        const std::string command = std::string("'") + TRAVO_CLI_PATH + "' inspect " + format + "'" + input + "' " +
+        const std::string command = std::string("'") + CliUnderTest() + "' inspect " + format + "'" + input + "' " +
                                     output + " 2> '" + dir.file("err.txt") + "'";
         const int raw = std::system(command.c_str());
         const std::string what = input + " " + format + output;
@@ -709,7 +709,7 @@ TEST(CliInspect, NamedPipesAreRefusedWithoutWaiting) {
   for (const std::string& name : names) pipes.push_back(dir.file(name));
   for (const std::string& name : names) {
     bool waited = false;
-    ProcessResult r = RunProcessNotingPipeWaits(TRAVO_CLI_PATH, {"inspect", dir.file(name)}, dir.path().string(), pipes,
+    ProcessResult r = RunProcessNotingPipeWaits(CliUnderTest(), {"inspect", dir.file(name)}, dir.path().string(), pipes,
                                                 waited);
     EXPECT_FALSE(waited) << name;
     EXPECT_EQ(r.status, 1) << name;

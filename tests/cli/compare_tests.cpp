@@ -494,7 +494,7 @@ TEST(CliContent, NamedPipesAreNotWaitedOn) {
           std::vector<std::string>{"compare", dir.file(name), dir.file("travo.dcf")}}) {
       SCOPED_TRACE(args[0] + " " + name);
       bool waited = false;
-      ProcessResult r = RunProcessNotingPipeWaits(TRAVO_CLI_PATH, args, dir.path().string(), pipes, waited);
+      ProcessResult r = RunProcessNotingPipeWaits(CliUnderTest(), args, dir.path().string(), pipes, waited);
       EXPECT_FALSE(waited);
       EXPECT_EQ(r.status, 1) << r.err;
       EXPECT_NE(r.err.find(dir.file(name)), std::string::npos) << r.err;

@@ -344,7 +344,7 @@ TEST(CliFolder, CtrlCStopsTheConversionUnderWayAndStartsNoOther) {
   WriteFile(dir.file("in/b.ddw"), samples::kOrva41Survey);
   WriteFile(dir.file("in/c.ddw"), samples::kOrva41Survey);
   ProcessResult r = RunProcessInterruptedWhileReading(
-      TRAVO_CLI_PATH, {"convert", "--quiet", "-o", dir.file("out"), dir.file("in")}, dir.path().string(),
+      CliUnderTest(), {"convert", "--quiet", "-o", dir.file("out"), dir.file("in")}, dir.path().string(),
       fs::canonical(dir.file("in/a-large.ddw")).string());
   EXPECT_EQ(r.status, 130) << r.err;
   EXPECT_NE(r.out.find("interrupted " + dir.file("in/a-large.ddw")), std::string::npos) << r.out;

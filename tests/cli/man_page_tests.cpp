@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "CliPath.h"
 #include "RecordingHost.h"
 #include "RunProcess.h"
 #include "HelpListing.h"
@@ -20,7 +21,7 @@ struct Program {
 };
 
 std::vector<Program> Programs() {
-  std::vector<Program> programs = {{TRAVO_CLI_PATH, TRAVO_CLI_MAN_PAGE}};
+  std::vector<Program> programs = {{CliUnderTest(), TRAVO_CLI_MAN_PAGE}};
 #ifdef TRAVO_WIZARD_PATH
   programs.push_back({TRAVO_WIZARD_PATH, TRAVO_WIZARD_MAN_PAGE});
 #endif

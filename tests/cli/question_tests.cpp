@@ -15,6 +15,7 @@
 #include <fstream>
 #include <set>
 
+#include "CliPath.h"
 #include "Files.h"
 #include "RecordingHost.h"
 #include "RunProcess.h"
@@ -39,7 +40,7 @@ std::string LoggedQuestion(const std::string& output, const std::string& answer)
 // Runs the command-line tool through the shell with redirection applied to it ("<&-"
 // closes standard input).
 ProcessResult CliRedirected(const TempDir& dir, const std::string& redirection, std::vector<std::string> args) {
-  args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" " + redirection, TRAVO_CLI_PATH});
+  args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" " + redirection, CliUnderTest()});
   return RunProcess("/bin/sh", args, dir.path().string());
 }
 
@@ -56,10 +57,10 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& args, const std::vecto
   const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
   if (pid < 0) return run;
   if (pid == 0) {
-    std::vector<char*> argv{const_cast<char*>(TRAVO_CLI_PATH)};
+    std::vector<char*> argv{const_cast<char*>(CliUnderTest())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(TRAVO_CLI_PATH, argv.data());
+    execv(CliUnderTest(), argv.data());
     _exit(127);
   }
   size_t answered = 0;

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <unistd.h>
 
 #include <chrono>
@@ -325,6 +327,7 @@ TEST(DcfFile, OpenFailuresNameTheFileAndLeaveTheDictionaryEmpty) {
   }
 }
 
+#ifndef _WIN32  // named pipes in the file system are Linux's
 // A named pipe would block the reader until someone writes to it: it is refused at once.
 TEST(DcfFile, OpenRefusesWhatIsNotARegularFileWithoutWaiting) {
   TempDir dir;
@@ -341,7 +344,9 @@ TEST(DcfFile, OpenRefusesWhatIsNotARegularFileWithoutWaiting) {
   EXPECT_FALSE(opened.get());
   EXPECT_NE(dict.GetLastError().find("pipe.dcf is not a regular file"), std::string::npos) << dict.GetLastError();
 }
+#endif
 
+#ifndef _WIN32  // a file-size limit and folder modes are Linux's (tests/windows has the Windows faults)
 TEST(DcfFile, AFailedSaveLeavesThePreviousFileIntact) {
   TempDir dir;
   const std::string path = dir.file("survey.dcf");
@@ -382,3 +387,4 @@ TEST(DcfFile, AFailedSaveLeavesThePreviousFileIntact) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) entries += entry.exists();
   EXPECT_EQ(entries, 1);
 }
+#endif

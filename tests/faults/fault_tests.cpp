@@ -25,6 +25,7 @@
 
 #include "CliRun.h"
 #include "Files.h"
+#include "OrvaText.h"
 #include "RecordingHost.h"
 #include "RunProcess.h"
 #include "VeskBuilder.h"
@@ -33,27 +34,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kCli = TRAVO_CLI_PATH;
+const std::string kCli = CliUnderTest();
 const std::string kPrevious = "the previous output, which must survive\n";
 
 // ---------------------------------------------------------------- the inputs
-
-// An ORVA 4.1 dictionary of records x items, each item with a value set.
-std::string OrvaText(int records, int items) {
-  std::string text = "[Dictionary]\nVersion=ORVA 4.1\nLabel=Fault survey\nName=FAULT\nRecordTypeStart=1\n"
-                     "RecordTypeLen=2\n\n[Common]\nName=ID\n\n[Item]\nName=ID1\nStart=3\nLen=5\nDataType=Numeric\n\n";
-  for (int r = 0; r < records; ++r) {
-    const std::string rec = std::to_string(r);
-    text += "[Record]\nLabel=Record " + rec + "\nName=REC" + rec + "\nRecordTypeValue=" + (r < 10 ? "0" : "") + rec +
-            "\nMaxRecords=5\n\n";
-    for (int i = 0; i < items; ++i) {
-      const std::string name = "Q" + rec + "X" + std::to_string(i);
-      text += "[Item]\nLabel=Question " + name + " of the survey\nName=" + name + "\nStart=" + std::to_string(8 + i) +
-              "\nLen=1\nDataType=Numeric\n\n[ValueSet]\nValue=1;Yes\nValue=2;No\nValue=9;Refused\n\n";
-    }
-  }
-  return text;
-}
 
 // A VESK dictionary with one section of variables, a form for every ten of them.
 vesktest::VeskBuilder VeskSurvey(int variables) {

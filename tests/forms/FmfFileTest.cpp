@@ -1,7 +1,9 @@
 // The .fmf file: exact round trips both ways, line-numbered errors, and safe files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <filesystem>
@@ -324,6 +326,7 @@ TEST(FmfFile, SaveAndOpenThroughFiles) {
   EXPECT_NE(read.GetLastError().find("No such file or directory"), std::string::npos) << read.GetLastError();
 }
 
+#ifndef _WIN32  // folder modes and fork are Linux's (tests/windows has the Windows faults)
 // Saving into a folder the process may not write fails and leaves the previous file as it
 // was. Root may write anywhere, so the save then runs in a child that gives up root.
 TEST(FmfFile, SaveIntoAnUnwritableFolderKeepsThePreviousFile) {
@@ -351,5 +354,6 @@ TEST(FmfFile, SaveIntoAnUnwritableFolderKeepsThePreviousFile) {
   EXPECT_EQ(Slurp(path), "previous");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
+#endif
 
 }  // namespace

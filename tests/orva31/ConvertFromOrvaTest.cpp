@@ -3,7 +3,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include "ChildLock.h"
+#endif
 #include "DdBuilder.h"
 #include "RecordingHost.h"
 #include "app/ConvertApp.h"
@@ -246,6 +248,7 @@ TEST_F(FromOrvaTest, FilesThatCannotBeOpenedAreReportedAndNothingIsWritten) {
   EXPECT_EQ(host.texts(), std::vector<std::string>{"I/O Error"});
 }
 
+#ifndef _WIN32  // POSIX locks held by a forked child; on Windows share modes say "in use"
 TEST_F(FromOrvaTest, FileLockedByAWriterIsInUse) {
   DdBuilder b;
   ASSERT_TRUE(b.WriteTo(dir.file("busy.dd")));
@@ -254,6 +257,7 @@ TEST_F(FromOrvaTest, FileLockedByAWriterIsInUse) {
   EXPECT_EQ(host.texts(), std::vector<std::string>{"ORVA 3.1 Dictionary is already being used; please close first."});
   EXPECT_FALSE(OutputExists());
 }
+#endif
 
 TEST_F(FromOrvaTest, VeryLongInputNameIsRefused) {
   const std::string base = dir.file(std::string(200, 'n'));
@@ -347,6 +351,7 @@ TEST_F(FromOrvaTest, FailedSaveSaysNotConvertedWithTheReason) {
   EXPECT_EQ(host.messages[0].text.rfind("ORVA 3.1 Dictionary not converted.", 0), 0u);
 }
 
+#ifndef _WIN32  // POSIX locks held by a forked child
 TEST_F(FromOrvaTest, TheInputFileIsReleasedAfterAFailedConversion) {
   DdBuilder b;
   b.records = {{"R", "", 1, 1, {Numeric("X", 0, 1)}}};
@@ -357,5 +362,6 @@ TEST_F(FromOrvaTest, TheInputFileIsReleasedAfterAFailedConversion) {
   // Another process may now write it: no lock of ours is left behind.
   ChildLock writer(dir.file("held.dd"), F_WRLCK);
 }
+#endif
 
 }  // namespace

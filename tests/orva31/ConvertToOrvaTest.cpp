@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <regex>
 
+#ifndef _WIN32
 #include "ChildLock.h"
+#endif
 #include "DdBuilder.h"
 #include "RecordingHost.h"
-#include "RunProcess.h"
+#include "Files.h"
 #include "app/ConvertApp.h"
 #include "libs/dict/DataDict.h"
 
@@ -361,6 +363,7 @@ TEST_F(ToOrvaTest, UnreadableTravoDictionaryWritesNothing) {
   }
 }
 
+#ifndef _WIN32  // POSIX locks held by a forked child
 TEST_F(ToOrvaTest, OutputThatCannotBeCreatedIsReported) {
   CDataDict dict = RoundTripDictionary();
   {
@@ -377,6 +380,7 @@ TEST_F(ToOrvaTest, OutputThatCannotBeCreatedIsReported) {
   EXPECT_EQ(host.texts(),
             std::vector<std::string>{"Error opening file  " + nowhere + "  for writing.\n\nNo such file or directory"});
 }
+#endif
 
 TEST_F(ToOrvaTest, OutputNameGetsTheDdExtension) {
   fs::create_directory(dir.file("a.b"));
@@ -394,6 +398,7 @@ TEST_F(ToOrvaTest, OutputNameGetsTheDdExtension) {
   EXPECT_FALSE(fs::exists(dir.file("out.dd")));
 }
 
+#ifndef _WIN32  // POSIX file modes
 TEST_F(ToOrvaTest, ReplacedFileKeepsItsPermissions) {
   std::ofstream(target) << "OLD CONTENT";
   chmod(target.c_str(), 0644);
@@ -404,6 +409,7 @@ TEST_F(ToOrvaTest, ReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(st.st_mode & 0777, 0644u);
   EXPECT_NE(ReadTextFile(target), "OLD CONTENT");
 }
+#endif
 
 // The application's record and item counters follow the conversion: where it ended, or the
 // record and item it stopped at.

@@ -11,10 +11,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include "ChildLock.h"
+#endif
 #include "DdBuilder.h"
 #include "RecordingHost.h"
-#include "RunProcess.h"
 #include "Files.h"
 #include "orva31/DdAccess.h"
 
@@ -356,6 +357,7 @@ TEST_F(DdAccessTest, ValueWindowReloadsNearItsEnd) {
 
 // ---------------------------------------------------------------- Locks
 
+#ifndef _WIN32  // POSIX locks held by a forked child
 TEST_F(DdAccessTest, WriterInAnotherProcessMeansInUseAfterRetries) {
   const std::string base = Put(SampleDictionary().Build());
   ChildLock writer(base + ".DD", F_WRLCK);
@@ -366,7 +368,9 @@ TEST_F(DdAccessTest, WriterInAnotherProcessMeansInUseAfterRetries) {
   EXPECT_LT(waited, std::chrono::milliseconds(4000));
   EXPECT_TRUE(DdFileInUse(base + ".DD"));
 }
+#endif
 
+#ifndef _WIN32  // POSIX locks held by a forked child
 TEST_F(DdAccessTest, ReadersShareButWritersDoNot) {
   const std::string base = Put(SampleDictionary().Build(), "SHARED", ".dd");
   ChildLock reader(base + ".dd", F_RDLCK);
@@ -376,6 +380,7 @@ TEST_F(DdAccessTest, ReadersShareButWritersDoNot) {
   EXPECT_TRUE(errno == EAGAIN || errno == EACCES);
   EXPECT_FALSE(DdFileInUse(dir.file("NOTHERE.dd")));
 }
+#endif
 
 // ---------------------------------------------------------------- Writing
 

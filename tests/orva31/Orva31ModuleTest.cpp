@@ -6,7 +6,6 @@
 
 #include "DdBuilder.h"
 #include "RecordingHost.h"
-#include "RunProcess.h"
 #include "Files.h"
 #include "libs/dict/DataDict.h"
 #include "orva31/DdAccess.h"

@@ -6,6 +6,8 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,11 +76,35 @@ class RecordingHost : public IReporter {
 };
 
 // A fresh empty folder under the system's temporary folder, removed at the end of scope.
+// Sets (or with nullopt removes) a variable of this process's environment.
+inline void SetEnvironment(const char* name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+  _putenv_s(name, value ? value->c_str() : "");  // an empty value removes it
+#else
+  if (value) {
+    setenv(name, value->c_str(), 1);
+  } else {
+    unsetenv(name);
+  }
+#endif
+}
+
 class TempDir {
  public:
   TempDir() {
+#ifdef _WIN32
+    // No mkdtemp: a new folder under a random name, taken by the first to make it.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      std::filesystem::path candidate =
+          std::filesystem::temp_directory_path() / ("travo-test-" + std::to_string(random()));
+      std::error_code ec;
+      if (std::filesystem::create_directory(candidate, ec)) path_ = candidate;
+    }
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "travo-test-XXXXXX").string();
     path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+#endif
   }
   ~TempDir() {
     std::error_code ec;
@@ -102,13 +128,13 @@ class PrivateTempFolder {
     const char* previous = std::getenv("TMPDIR");
     hadPrevious_ = previous != nullptr;
     if (previous) previous_ = previous;
-    setenv("TMPDIR", folder_.path().c_str(), 1);
+    SetEnvironment("TMPDIR", folder_.path().string());
   }
   ~PrivateTempFolder() {
     if (hadPrevious_) {
-      setenv("TMPDIR", previous_.c_str(), 1);
+      SetEnvironment("TMPDIR", previous_);
     } else {
-      unsetenv("TMPDIR");
+      SetEnvironment("TMPDIR", std::nullopt);
     }
   }
   PrivateTempFolder(const PrivateTempFolder&) = delete;

@@ -74,7 +74,9 @@ TEST(FileNames, InputMustBeAnExistingRegularFile) {
   const std::vector<std::pair<std::string, std::string>> refusals = {
       {missing, "File " + missing + " does not exist."},
       {dir.path().string(), dir.path().string() + " is a folder, not a file."},
+#ifndef _WIN32  // a device in the file system
       {"/dev/null", "/dev/null is not a regular file."},
+#endif
       {listed, "File " + listed + " does not exist.\n\nGive the name with one of the extensions dic, wst."},
       {"", "No file name given."},
       {"in?.dd", "in?.dd\n\nThis path name contains invalid characters."},
@@ -110,6 +112,7 @@ TEST(FileNames, OutputFolderMustExistAndTheNameMustNotBeAFolder) {
   }
 }
 
+#ifndef _WIN32  // POSIX folder modes; on Windows a folder's read-only mark does not refuse new files
 TEST(FileNames, ReadOnlyOutputFolderIsRefused) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   TempDir dir;
@@ -120,6 +123,7 @@ TEST(FileNames, ReadOnlyOutputFolderIsRefused) {
   EXPECT_EQ(host.texts(), std::vector<std::string>{"Folder " + dir.file("ro") + " is not writable."});
   chmod(dir.file("ro").c_str(), 0755);
 }
+#endif
 
 TEST(FileNames, ExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
   TempDir dir;
@@ -143,6 +147,7 @@ TEST(FileNames, ExistingOutputIsReplacedOnlyWhenTheUserAgrees) {
   EXPECT_TRUE(host.messages.empty());
 }
 
+#ifndef _WIN32  // devices, inodes and symbolic links are Linux's; Windows compares the volume and file index
 // One file is one file whatever leads to it: its name, another way to write the name, a
 // symbolic link or a hard link. A missing file is no file at all.
 TEST(FileNames, SameFileIsTheSameDeviceAndInode) {
@@ -176,6 +181,7 @@ TEST(FileNames, SameFileIsTheSameDeviceAndInode) {
             dir.file("link.dcf") + "\n\nThis file is the input of the conversion.\nIt cannot be replaced by the output.");
   EXPECT_EQ(host.messages[0].style, MB_OK | MB_ICONEXCLAMATION);
 }
+#endif
 
 // Asked about only when it exists, with the question of an existing output.
 TEST(FileNames, MayReplaceFileAsksOnlyAboutAnExistingFile) {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <sstream>
 
-#include "RunProcess.h"
+#include "Files.h"
 #include "VeskConvFixture.h"
 #include "veskconv/VeskFormat.h"
 #include "veskconv/VeskVornConv.h"

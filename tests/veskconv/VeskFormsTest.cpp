@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "FormOutline.h"
-#include "RunProcess.h"
+#include "Files.h"
 #include "VeskConvFixture.h"
 #include "VeskTestSupport.h"
 #include "libs/forms/FormFile.h"

@@ -1,0 +1,10 @@
+# The environment every wine program of the Windows build runs in (sourced by
+# wine-run.sh and wine-session.sh): the prefix, wine's own programs, no debug output, and
+# no menu entries or desktop files made in the user's home by an installer under test.
+: "${WINEPREFIX:=$(cd "$(dirname "$0")/../.." && pwd)/build-windows/wine}"
+: "${TRAVO_WINE_DIR:=/usr/lib/wine}"
+TRAVO_WINE=$TRAVO_WINE_DIR/wine64
+TRAVO_WINESERVER=$TRAVO_WINE_DIR/wineserver
+WINEDEBUG=-all
+WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES TRAVO_WINE TRAVO_WINESERVER
