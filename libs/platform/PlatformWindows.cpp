@@ -673,14 +673,14 @@ char UserDecimalChar() {
 std::optional<TextExtent> MeasureWithSystemFont(const SystemFont& font, std::string_view text) {
   HDC dc = GetDC(nullptr);
   if (!dc) return std::nullopt;
-  LOGFONTW spec{};
-  spec.lfHeight = font.height;
-  spec.lfWeight = font.weight;
-  spec.lfItalic = font.italic ? TRUE : FALSE;
-  spec.lfCharSet = DEFAULT_CHARSET;
+  LOGFONTW logFont{};
+  logFont.lfHeight = font.height;
+  logFont.lfWeight = font.weight;
+  logFont.lfItalic = font.italic ? TRUE : FALSE;
+  logFont.lfCharSet = DEFAULT_CHARSET;
   const std::wstring face = Wide(font.face).substr(0, LF_FACESIZE - 1);
-  face.copy(spec.lfFaceName, face.size());
-  HFONT made = CreateFontIndirectW(&spec);
+  face.copy(logFont.lfFaceName, face.size());
+  HFONT made = CreateFontIndirectW(&logFont);
   std::optional<TextExtent> extent;
   if (made) {
     HGDIOBJ previous = SelectObject(dc, made);
