@@ -136,7 +136,7 @@ std::string Number(double value) {
   return ec == std::errc() ? std::string(buffer, end) : "NA";
 }
 
-std::string Integer(long value) { return std::to_string(value) + "L"; }
+std::string Integer(long long value) { return std::to_string(value) + "L"; }
 
 // "c(a, b, ...)" of items already written in R.
 std::string Vector(const std::vector<std::string>& items) {
