@@ -383,6 +383,11 @@ int ReplaceError(DWORD code, const std::string& target) {
   return SetErrnoFromSystem(code);
 }
 
+bool IsMarkedReadOnly(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 }  // namespace
 
 bool PutTempFileInPlace(TempFile& temp, const std::string& target, unsigned) {
@@ -393,6 +398,12 @@ bool PutTempFileInPlace(TempFile& temp, const std::string& target, unsigned) {
     err = EIO;
   }
   temp.handle = kNoHandle;
+  // Windows refuses to replace a file marked read-only; wine does not. Refuse it here, so
+  // that the previous file is kept on both.
+  if (ok && IsMarkedReadOnly(target)) {
+    ok = false;
+    err = EACCES;
+  }
   if (ok && !MoveFileExW(WidePath(temp.name).c_str(), WidePath(target).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ok = false;
