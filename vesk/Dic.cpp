@@ -279,7 +279,7 @@ short Dic::LoadWork() {
   std::memset(b, ' ', sizeof header.bytes);
   b[0] = 'D';
   std::string base = fileName;
-  size_t slash = base.find_last_of('/');
+  size_t slash = platform::LastPathSeparator(base);
   if (slash != std::string::npos) base.erase(0, slash + 1);
   size_t dot = ExtensionDot(base);
   if (dot != std::string::npos) base.erase(dot);

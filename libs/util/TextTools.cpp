@@ -1,4 +1,5 @@
 #include "libs/util/TextTools.h"
+#include "libs/platform/Platform.h"
 
 #include <cstdint>
 #include <cstring>
@@ -124,7 +125,8 @@ char* strgetparagraph(char* text, char separator, int minRun, char** context, in
 
 const char* strsfn(const char* path, char* folder, char* base, char* ext, size_t size) {
   if (!path) return path;
-  const char* slash = std::strrchr(path, '/');
+  const size_t separator = platform::LastPathSeparator(path);
+  const char* slash = separator == std::string_view::npos ? nullptr : path + separator;
   const char* name = slash ? slash + 1 : path;
   const char* dot = std::strrchr(name, '.');
   size_t folderLength = !slash ? 0 : slash == path ? 1 : static_cast<size_t>(slash - path);
