@@ -236,22 +236,32 @@ bool IsInside(const fs::path& path, const fs::path& folder) {
   return true;
 }
 
+// relative, a path below folder, joined to it part by part in the separator folder is
+// written with: "C:\Surveys" gives "C:\Surveys\sub\a.dd" and "/data" gives "/data/sub/a.dd",
+// so that the same arguments list the same names on every system.
+std::string JoinBelow(const std::string& folder, const fs::path& relative) {
+  std::string path = folder;
+  for (const fs::path& part : relative) path = platform::JoinPath(path, platform::Utf8Of(part));
+  return path;
+}
+
 // Every file of the inputs, each with its kind and output.
 std::vector<FolderEntry> ListFiles(const FolderOptions& options) {
   std::error_code ec;
   const fs::path outDir = fs::weakly_canonical(platform::PathOf(options.outDir), ec);
   std::vector<FolderEntry> entries;
-  auto add = [&](const fs::path& shown, const fs::path& relative) {
+  auto add = [&](const std::string& shown, const fs::path& relative) {
     FolderEntry entry;
-    entry.input = platform::Utf8Of(shown);
+    entry.input = shown;
+    const fs::path shownPath = platform::PathOf(shown);
     std::error_code statError;
-    if (!fs::exists(fs::symlink_status(shown, statError))) {
+    if (!fs::exists(fs::symlink_status(shownPath, statError))) {
       entry.missing = true;
-    } else if (!fs::is_regular_file(shown, statError)) {
+    } else if (!fs::is_regular_file(shownPath, statError)) {
       entry.skipped = "not a regular file";
     } else if (ChooseKind(options, entry); entry.kind >= 0) {
-      entry.output = platform::Utf8Of(
-          (platform::PathOf(options.outDir) / relative).replace_extension(platform::PathOf(OutputExtensionOfKind(entry.kind))));
+      entry.output = platform::Utf8Of(platform::PathOf(JoinBelow(options.outDir, relative))
+                                          .replace_extension(platform::PathOf(OutputExtensionOfKind(entry.kind))));
     }
     entries.push_back(std::move(entry));
   };
@@ -259,7 +269,7 @@ std::vector<FolderEntry> ListFiles(const FolderOptions& options) {
     std::error_code statError;
     const fs::path inputPath = platform::PathOf(input);
     if (!fs::is_directory(inputPath, statError)) {
-      add(inputPath, inputPath.filename());
+      add(input, inputPath.filename());
       continue;
     }
     std::vector<fs::path> relatives;
@@ -277,7 +287,7 @@ std::vector<FolderEntry> ListFiles(const FolderOptions& options) {
     }
     std::sort(relatives.begin(), relatives.end(),
               [](const fs::path& a, const fs::path& b) { return platform::GenericUtf8Of(a) < platform::GenericUtf8Of(b); });
-    for (const fs::path& relative : relatives) add(inputPath / relative, relative);
+    for (const fs::path& relative : relatives) add(JoinBelow(input, relative), relative);
   }
   return entries;
 }
