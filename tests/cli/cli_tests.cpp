@@ -679,6 +679,7 @@ TEST(CliInspect, JsonIsTheKeptDescriptionByteForByte) {
       {"awkward.dd", "odd \"name\" \\back.txt", "awkward.dd-as-odd-name.json"},
   };
   for (const Case& c : cases) {
+    if (WindowsToolUnderTest() && c.copiedAs.find_first_of("\"\\") != std::string::npos) continue;
     TempDir dir;
     const std::string path = dir.file(c.copiedAs.empty() ? c.input : c.copiedAs);
     std::filesystem::copy_file(kKeptDescriptions + c.input, path);

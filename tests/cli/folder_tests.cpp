@@ -203,7 +203,7 @@ TEST(CliFolder, EachFileIsConvertedAsWhatItHolds) {
   EXPECT_EQ(r.out, table);
   // The links read in place of misnamed files are named nowhere and left nowhere.
   EXPECT_EQ(r.err.find("travo-input-"), std::string::npos) << r.err;
-  const std::string logText = ReadTextFile(log);
+  const std::string logText = ReadToolText(log);
   EXPECT_EQ(logText.find("travo-input-"), std::string::npos) << logText;
   // Every conversion has its block; files refused unread have none, as when given alone.
   for (const Case& c : cases) {
@@ -488,8 +488,8 @@ TEST(CliLog, AppendsABlockPerConversionWithItsMessagesAndOutcome) {
   r = Cli(dir, {"convert", "--log", log, dir.file("forms.dic"), dir.file("forms.fmf")});
   EXPECT_EQ(r.status, 0) << r.err;
 
-  const auto blocks = LogBlocks(ReadTextFile(log));
-  ASSERT_EQ(blocks.size(), 4u) << ReadTextFile(log);
+  const auto blocks = LogBlocks(ReadToolText(log));
+  ASSERT_EQ(blocks.size(), 4u) << ReadToolText(log);
   EXPECT_EQ(blocks[0], std::vector<std::string>{"earlier: line"});
   const std::regex date("date: [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z");
   for (size_t b = 1; b < blocks.size(); ++b) {
@@ -544,8 +544,8 @@ TEST(CliLog, OutputLinesNameTheFilesWritten) {
     std::vector<std::string> args = {"convert", "--log", log};
     args.insert(args.end(), c.args.begin(), c.args.end());
     Cli(dir, args);
-    const auto blocks = LogBlocks(ReadTextFile(log));
-    ASSERT_EQ(blocks.size(), 1u) << ReadTextFile(log);
+    const auto blocks = LogBlocks(ReadToolText(log));
+    ASSERT_EQ(blocks.size(), 1u) << ReadToolText(log);
     std::vector<std::string> outputs;
     for (const std::string& line : blocks[0]) {
       if (line.rfind("output: ", 0) == 0) outputs.push_back(line.substr(8));

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "CliPath.h"
+#include "CliRun.h"
 #include "Files.h"
 #include "RecordingHost.h"
 #include "RunProcess.h"
@@ -41,7 +42,10 @@ std::string LoggedQuestion(const std::string& output, const std::string& answer)
 // closes standard input).
 ProcessResult CliRedirected(const TempDir& dir, const std::string& redirection, std::vector<std::string> args) {
   args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" " + redirection, CliUnderTest()});
-  return RunProcess("/bin/sh", args, dir.path().string());
+  ProcessResult result = RunProcess("/bin/sh", args, dir.path().string());
+  result.out = InLinuxPaths(std::move(result.out));
+  result.err = InLinuxPaths(std::move(result.err));
+  return result;
 }
 
 struct TerminalRun {
@@ -128,7 +132,7 @@ TEST(CliQuestions, ShownWithTheirAnswerOnStderrAndInTheLog) {
     ProcessResult r = CliRedirected(dir, c.redirection, args);
     EXPECT_EQ(r.status, c.answer.yes ? 0 : 1);
     EXPECT_EQ(r.err, Question(c.asked) + c.answer.shown + "\n" + (c.answer.yes ? "\n" + kConverted : ""));
-    const std::string logged = ReadTextFile(log);
+    const std::string logged = ReadToolText(log);
     const std::string next = c.answer.yes ? "message:\n  " + kConverted : "outcome: failed\n";
     EXPECT_NE(logged.find(LoggedQuestion(c.asked, c.answer.logged) + next), std::string::npos) << logged;
     EXPECT_EQ(ReadTextFile(c.asked) == "previous", !c.answer.yes);
@@ -164,7 +168,7 @@ TEST(CliQuestions, AnsweredOnTheTerminal) {
     EXPECT_NE(r.output.find(Question(output) + "Answer [y/N] " + echoed + (echoed.empty() ? "\n" : "") + c.shown + "\n"),
               std::string::npos)
         << r.output;
-    EXPECT_NE(ReadTextFile(log).find(LoggedQuestion(output, c.logged)), std::string::npos) << ReadTextFile(log);
+    EXPECT_NE(ReadToolText(log).find(LoggedQuestion(output, c.logged)), std::string::npos) << ReadToolText(log);
     EXPECT_EQ(ReadTextFile(output) == "previous", !c.yes);
   }
 }
@@ -218,7 +222,7 @@ TEST(CliQuestions, EveryFileToBeReplacedIsAskedAboutByItsOwnName) {
       if (!yes) {
         EXPECT_EQ(r.err, questions);
       }
-      EXPECT_NE(ReadTextFile(log).find(logged), std::string::npos) << ReadTextFile(log);
+      EXPECT_NE(ReadToolText(log).find(logged), std::string::npos) << ReadToolText(log);
       std::set<std::string> expected = c.existing, found;
       if (yes) expected.insert(c.written.begin(), c.written.end());
       for (const auto& entry : fs::directory_iterator(out.path())) found.insert(entry.path().filename().string());
@@ -277,7 +281,7 @@ TEST(CliQuestions, ClosedStandardStreamsAreNotTakenByTheLog) {
   const std::string log = dir.file("convert.log");
   ProcessResult r = CliRedirected(dir, ">&- </dev/null", {"convert", "--log", log, input, dir.file("survey.dcf")});
   EXPECT_EQ(r.status, 0) << r.err;
-  const std::string logged = ReadTextFile(log);
+  const std::string logged = ReadToolText(log);
   EXPECT_EQ(logged.find("wrote "), std::string::npos) << logged;
   EXPECT_EQ(logged.rfind("date: ", 0), 0u) << logged;
   EXPECT_TRUE(logged.ends_with("outcome: converted (1 level, 1 record, 1 item, 1 value set)\n\n")) << logged;

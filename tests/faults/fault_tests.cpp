@@ -165,8 +165,8 @@ ProcessResult Finish(pid_t pid, const std::string& scratch, int slot = 0) {
   waitpid(pid, &raw, 0);
   ProcessResult r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  r.out = ReadTextFile(scratch + "/.stdout" + std::to_string(slot));
-  r.err = ReadTextFile(scratch + "/.stderr" + std::to_string(slot));
+  r.out = ReadToolText(scratch + "/.stdout" + std::to_string(slot));
+  r.err = ReadToolText(scratch + "/.stderr" + std::to_string(slot));
   return r;
 }
 

@@ -11,3 +11,10 @@ inline const char* CliUnderTest() {
   }();
   return chosen;
 }
+
+// True while the tests try the Windows tool (TRAVO_TEST_CLI_DRIVE names its drive): a case
+// whose file name Windows cannot hold ('"', '\\' within a name) has no Windows form.
+inline bool WindowsToolUnderTest() {
+  const char* drive = std::getenv("TRAVO_TEST_CLI_DRIVE");
+  return drive != nullptr && *drive != '\0';
+}
