@@ -8,3 +8,7 @@ TRAVO_WINESERVER=$TRAVO_WINE_DIR/wineserver
 WINEDEBUG=-all
 WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES TRAVO_WINE TRAVO_WINESERVER
+# Wine finds its server through TMPDIR. A test that points TMPDIR elsewhere (to see that
+# the tool leaves nothing in its temporary folder) would start a second server there; the
+# Windows tool never reads TMPDIR, so every wine program keeps the one server of /tmp.
+unset TMPDIR
