@@ -30,7 +30,9 @@ TEST(WizardLayout, ControlsFitTheirPageAndRadioButtonsAreNumberedInOrder) {
       EXPECT_GT(r.height, 0);
       EXPECT_LE(r.x + r.width, kPageWidthDu) << control.text;
       EXPECT_LE(r.y + r.height, kPageHeightDu) << control.text;
-      if (control.id != IDC_STATIC) EXPECT_TRUE(ids.insert(control.id).second) << control.id;
+      if (control.id != IDC_STATIC) {
+        EXPECT_TRUE(ids.insert(control.id).second) << control.id;
+      }
       if (control.type == ControlType::RadioButton) {
         EXPECT_EQ(control.id, IDC_RADIO_FIRST + radio);
         EXPECT_EQ((control.style & kStyleGroup) != 0, radio == 0);

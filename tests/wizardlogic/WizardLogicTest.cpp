@@ -297,6 +297,17 @@ TEST_F(WizardLogicTest, BrowseUsesAndRemembersTheFoldersAndProposesTheOutput) {
   EXPECT_EQ(Names().m_bCheckOutput, 1);
 }
 
+// The folder of a file in a root folder is the root itself ("/", "C:\\"), not the drive
+// letter alone, which would name the drive's current folder.
+TEST_F(WizardLogicTest, AFileInARootFolderHasTheRootAsItsFolder) {
+  const std::string root = platform::Utf8Of(platform::PathOf(root_).root_path());
+  WalkTo(0);
+  chooser_.answer = root + "survey.dd";
+  Names().OnBrowseInput();
+  EXPECT_EQ(settings_.GetString(kKeyFromFolder), root);
+  EXPECT_EQ(Names().m_sOutputFile, root + "survey.dcf");
+}
+
 // A name typed relative to the folder the user was in still names that file after Browse
 // moved to the remembered folder.
 TEST_F(WizardLogicTest, BrowseKeepsARelativeNameNamingTheSameFile) {
