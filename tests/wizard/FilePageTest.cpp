@@ -1,5 +1,6 @@
 // The file names page: texts per kind, completion, the output proposal, the file dialogs
-// and the checks of Finish.
+// and the checks of Finish, through the widgets. The completion's cases are the logic's
+// (tests/wizardlogic).
 #include <fstream>
 
 #include "WizardTestSupport.h"
@@ -103,46 +104,6 @@ TEST_F(FilePageTest, TypedInputIsCompletedAndAnOutputProposedWhenTheOutputBoxGet
   EXPECT_EQ(Setting(kKeyFromFolder), dir_.path().string());
   EXPECT_EQ(Setting(kKeyToFolder), dir_.path().string());
   EXPECT_TRUE(host_.messages.empty());
-}
-
-TEST_F(FilePageTest, CompletionCases) {
-  fs::create_directories(dir_.path() / "sub");
-  fs::create_directories(dir_.path() / "a.b");
-  fs::create_directories(dir_.path() / "in");
-  struct Case {
-    int kind;
-    std::string typed;
-    std::string input;   // after completion
-    std::string output;  // proposed
-    std::string folder;  // "From Folder" and the current directory
-  };
-  const std::string d = dir_.path().string();
-  const Case cases[] = {
-      {0, "survey", d + "/survey.dd", d + "/survey.dcf", d},
-      // An extension given stays, whatever it is; the proposal replaces the last one.
-      {1, "survey.old.txt", d + "/survey.old.txt", d + "/survey.old.dcf", d},
-      // The VESK extension list is appended whole.
-      {3, "survey", d + "/survey.dic,wst", d + "/survey.dcf", d},
-      {4, "in/survey.dic", d + "/in/survey.dic", d + "/in/survey.fmf", d + "/in"},
-      {2, "./in/../in/dict", d + "/in/dict.dcf", d + "/in/dict.dd", d + "/in"},
-      // A '.' in a folder name counts as an extension given; the proposal keeps the folder.
-      {0, "a.b/survey", d + "/a.b/survey", d + "/a.b/survey.dcf", d + "/a.b"},
-      // A folder: its name gains "/." and the extension, and it becomes the input folder.
-      {0, "sub", d + "/sub/.dd", d + "/sub/.dcf", d + "/sub"},
-      {0, "/survey.dd", "/survey.dd", "/survey.dcf", "/"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    fs::current_path(d);
-    CFilePage& page = OpenFilePageFor(c.kind);
-    Type(page.InputEdit(), QString::fromStdString(c.typed));
-    FocusOutput(page);
-    EXPECT_EQ(page.Names().m_sInputFile, c.input);
-    EXPECT_EQ(page.Names().m_sOutputFile, c.output);
-    EXPECT_EQ(Setting(kKeyFromFolder), c.folder);
-    EXPECT_EQ(Setting(kKeyToFolder), c.folder);
-    EXPECT_EQ(fs::current_path().string(), c.folder);
-  }
 }
 
 TEST_F(FilePageTest, FocusOnTheOutputBoxWithNoInputChangesNothing) {

@@ -203,6 +203,7 @@ TEST_F(WizardLogicTest, OutputFocusCompletesTheInputAndProposesTheOutput) {
     std::string output;  // proposed
     std::string folder;  // "From Folder", "To Folder" and the current directory
   };
+  const std::string root = platform::Utf8Of(platform::PathOf(root_).root_path());  // "/" or "C:\\"
   const Case cases[] = {
       {0, "survey", Path("survey.dd"), Path("survey.dcf"), Path()},
       // An extension given stays, whatever it is; the proposal replaces the last one.
@@ -215,6 +216,8 @@ TEST_F(WizardLogicTest, OutputFocusCompletesTheInputAndProposesTheOutput) {
       {0, "a.b/survey", Path("a.b", "survey"), Path("a.b", "survey.dcf"), Path("a.b")},
       // A folder: its name gains the extension as a file name, and it is the input folder.
       {0, "sub", Path("sub", ".dd"), Path("sub", ".dcf"), Path("sub")},
+      // A file in a root folder: the root is its folder.
+      {0, root + "survey.dd", root + "survey.dd", root + "survey.dcf", root},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
