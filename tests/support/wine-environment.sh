@@ -8,3 +8,11 @@ TRAVO_WINESERVER=$TRAVO_WINE_DIR/wineserver
 WINEDEBUG=-all
 WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES TRAVO_WINE TRAVO_WINESERVER
+# The session's display (wine-session.sh starts it), for every wine program of the session.
+travo_wine_display() {
+  if [ -s "$WINEPREFIX/.display" ]; then
+    DISPLAY=:$(head -n1 "$WINEPREFIX/.display")
+    export DISPLAY
+  fi
+}
+travo_wine_display
