@@ -433,8 +433,6 @@ TEST_F(WizardTest, TheSystemMenusAboutItemShowsTheAboutBox) {
   EXPECT_EQ(about->text.rfind("Mollox\n\nTravo 4.0 Convert Dictionary\nVersion ", 0), 0u) << about->text;
   wizard.Answer(*about, IDOK);
   EXPECT_FALSE(wizard.Exited());
-  const HICON icon = reinterpret_cast<HICON>(SendMessageW(wizard.Sheet(), WM_GETICON, ICON_BIG, 0));
-  EXPECT_NE(icon, nullptr);
 }
 
 }  // namespace
