@@ -192,6 +192,20 @@ bool WizardProgram::Answer(const Box& box, int button) const {
   return WaitUntil([&] { return !IsWindow(box.window) || !IsWindowVisible(box.window); });
 }
 
+bool WizardProgram::ChooseInFileDialog(const Box& dialog, const std::string& name) const {
+  // The name box: the combo box cmb13 (0x47C) with its edit, or the edit edt1 (0x480).
+  HWND box = GetDlgItem(dialog.window, 0x47C);
+  if (box) {
+    if (const HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr)) box = edit;
+  } else {
+    box = GetDlgItem(dialog.window, 0x480);
+  }
+  if (!box) return false;
+  const std::wstring wide = Wide(name);
+  SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+  return Answer(dialog, IDOK);
+}
+
 std::vector<std::string> WizardProgram::FinishAndCollectMessages() {
   std::vector<std::string> texts;
   while (!Exited()) {
@@ -209,11 +223,20 @@ bool WizardProgram::WaitForExit() const {
   return WaitForSingleObject(m_process.hProcess, static_cast<DWORD>(kDeadline.count() * 1000)) == WAIT_OBJECT_0;
 }
 
+HWND TemplateDialog(HMODULE module, int dialogId, HWND parent) {
+  return CreateDialogParamW(module, MAKEINTRESOURCEW(dialogId), parent,
+                            [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+}
+
+HiddenParent::HiddenParent()
+    : window(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)) {}
+HiddenParent::~HiddenParent() { DestroyWindow(window); }
+
 SIZE MappedTemplateSize(HMODULE module, int dialogId, int widthDu, int heightDu) {
-  const HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(dialogId), nullptr,
-                                         [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  HiddenParent parent;
+  const HWND dialog = TemplateDialog(module, dialogId, parent.window);
   RECT rect{0, 0, widthDu, heightDu};
-  MapDialogRect(dialog, &rect);
+  if (!dialog || !MapDialogRect(dialog, &rect)) return SIZE{-1, -1};
   DestroyWindow(dialog);
   return SIZE{rect.right, rect.bottom};
 }

@@ -81,6 +81,9 @@ class WizardProgram {
   // The next message box, or the next dialog titled title when given (a window of the
   // program other than the sheet); nothing when the program ended first or the deadline passed.
   std::optional<Box> WaitForBox(const std::string& title = {}) const;
+  // Types name into the file name box of a file dialog and presses its OK button; waits
+  // until it is gone.
+  bool ChooseInFileDialog(const Box& dialog, const std::string& name) const;
   // Answers box with button (IDOK, IDYES, IDNO, IDCANCEL) and waits until it is gone.
   bool Answer(const Box& box, int button) const;
 
@@ -96,6 +99,15 @@ class WizardProgram {
 
   PROCESS_INFORMATION m_process{};
   HWND m_sheet = nullptr;
+};
+
+// A page's dialog (a child window) made from its template in module, within parent.
+HWND TemplateDialog(HMODULE module, int dialogId, HWND parent);
+// A hidden window for such dialogs to stand in.
+struct HiddenParent {
+  HiddenParent();
+  ~HiddenParent();
+  HWND window;
 };
 
 // The size in pixels of a rectangle of dialog units, for the font of the dialog template
