@@ -1,26 +1,21 @@
 #pragma once
 // The family page and the two choice pages: a frame over the page and a group of radio
-// buttons whose selected index is the page's one value.
+// buttons whose selected index is the page's one value. The logic says which button to
+// select and what Next does with it.
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QRadioButton>
-#include <vector>
 
 #include "app/wizard/ConvertSheet.h"
-
-// A radio button as the dialog template places it (dialog units).
-struct RadioControl {
-  const char* text;
-  int y;
-  int width;
-};
 
 class CRadioPage : public CWizardPage {
   Q_OBJECT
 
  public:
-  CRadioPage(int dialogId, const QString& caption, const QString& frameText,
-             const std::vector<RadioControl>& buttons);
+  // The page of dialogId (IDD_CONVERT, IDD_ORVA or IDD_VESK) with its frame and buttons.
+  explicit CRadioPage(int dialogId);
+
+  bool validatePage() override;
 
   // Data exchange: save reads the selected button into m_nSelected; otherwise the
   // member selects its button.
@@ -34,41 +29,10 @@ class CRadioPage : public CWizardPage {
 
  protected:
   // The index the buttons show now, without storing it.
-  int CheckedIndex() const;
+  int CurrentSelection() const override { return m_group->checkedId(); }
+  void ShowActivation(const PageActivation& activation) override;
 
  private:
   QGroupBox* m_frame;
   QButtonGroup* m_group;
-};
-
-// Family: ORVA or VESK. Remembers the last family in "FromTo".
-class CConvPage : public CRadioPage {
-  Q_OBJECT
-
- public:
-  CConvPage();
-  void OnSetActive() override;
-  bool validatePage() override;
-  int NextTarget() const override;
-};
-
-// ORVA choice: kinds 0, 1, 2.
-class CORVAPage : public CRadioPage {
-  Q_OBJECT
-
- public:
-  CORVAPage();
-  bool validatePage() override;
-  int NextTarget() const override { return IDD_FILE_NAMES; }
-  int BackTarget() const override { return IDD_CONVERT; }
-};
-
-// VESK choice: kinds 3 and 4; Next goes to the adjacent page, the file names page.
-class CVESKPage : public CRadioPage {
-  Q_OBJECT
-
- public:
-  CVESKPage();
-  bool validatePage() override;
-  int BackTarget() const override { return IDD_CONVERT; }
 };

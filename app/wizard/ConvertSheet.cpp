@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
-#include <algorithm>
 
 #include "res/StringTable.h"
 
@@ -30,25 +29,29 @@ QIcon ConvertIcon() {
   return QIcon(QStringLiteral(":/travo/travo.png"));
 }
 
-CWizardPage::CWizardPage(int dialogId, const QString& caption)
-    : m_nDialogId(dialogId), m_units(DialogFont()) {
+CWizardPage::CWizardPage(int dialogId)
+    : m_pLayout(FindPageLayout(dialogId)), m_nDialogId(dialogId), m_units(DialogFont()) {
   setFont(DialogFont());
-  setTitle(caption);
+  setTitle(QString::fromUtf8(m_pLayout->caption));
   setMinimumSize(m_units.ToPixels(0, 0, kPageWidthDu, kPageHeightDu).size());
 }
 
 CConvertSheet* CWizardPage::Sheet() const { return qobject_cast<CConvertSheet*>(wizard()); }
 
-IReporter& CWizardPage::Reporter() const {
-  static CSilentReporter nobody;  // holds no state: every call answers alike
-  return Sheet() ? Sheet()->Reporter() : nobody;
+const ControlLayout& CWizardPage::ControlOf(int id) const { return *FindControl(*m_pLayout, id); }
+
+void CWizardPage::OnSetActive() {
+  if (CConvertSheet* sheet = Sheet()) ShowActivation(sheet->Logic().OnSetActive(m_nDialogId));
+}
+
+int CWizardPage::BackTarget() const {
+  const CConvertSheet* sheet = Sheet();
+  return sheet ? sheet->Logic().BackTarget(m_nDialogId) : CWizardLogic::kNoPage;
 }
 
 int CWizardPage::nextId() const {
-  const int target = NextTarget();
-  if (target != 0) return target;
   const CConvertSheet* sheet = Sheet();
-  return sheet ? sheet->AdjacentPage(m_nDialogId, +1) : -1;
+  return sheet ? sheet->Logic().NextTarget(m_nDialogId, CurrentSelection()) : CWizardLogic::kNoPage;
 }
 
 CConvertSheet::CConvertSheet(int captionId, const QString& organization, QWidget* parent)
@@ -92,17 +95,9 @@ void CConvertSheet::Init(const QString& caption) {
 }
 
 void CConvertSheet::AddPage(CWizardPage* page) {
+  const bool first = pageIds().isEmpty();
   setPage(page->dialogId(), page);
-  if (m_order.empty()) setStartId(page->dialogId());
-  m_order.push_back(page->dialogId());
-}
-
-int CConvertSheet::AdjacentPage(int id, int step) const {
-  const auto it = std::find(m_order.begin(), m_order.end(), id);
-  if (it == m_order.end()) return -1;
-  const auto index = (it - m_order.begin()) + step;
-  if (index < 0 || index >= static_cast<std::ptrdiff_t>(m_order.size())) return -1;
-  return m_order[static_cast<size_t>(index)];
+  if (first) setStartId(page->dialogId());
 }
 
 CWizardPage* CConvertSheet::Page(int id) const { return qobject_cast<CWizardPage*>(page(id)); }
@@ -118,8 +113,7 @@ void CConvertSheet::GoBackTo(int target) {
 void CConvertSheet::OnBack() {
   const CWizardPage* current = Page(currentId());
   if (!current) return;
-  int target = current->BackTarget();
-  if (target == 0) target = AdjacentPage(current->dialogId(), -1);
+  const int target = current->BackTarget();
   if (target > 0) GoBackTo(target);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The file dialogs of the file names page, behind a function the tests replace.
+// The file dialogs of the file names page, behind a function the tests replace. The page
+// turns the logic's request (FileChooseRequest) into this one.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -16,7 +17,7 @@ struct FileDialogRequest {
 };
 
 // Shows a file dialog; the chosen file's path, or nothing when the user cancelled.
-using FileChooser = std::function<std::optional<QString>(QWidget* parent, const FileDialogRequest&)>;
+using QtFileChooser = std::function<std::optional<QString>(QWidget* parent, const FileDialogRequest&)>;
 
 // The real one: a QFileDialog. The save dialog asks before it replaces a file.
 std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogRequest& request);

@@ -56,8 +56,8 @@ int main(int argc, char* argv[]) {
   qobject_cast<CRadioPage*>(sheet->page(IDD_VESK))->Button(1)->click();
   sheet->next();
   auto* files = qobject_cast<CFilePage*>(sheet->page(IDD_FILE_NAMES));
-  files->m_sInputFile = "/home/surveys/household.dic";
-  files->m_sOutputFile = "/home/surveys/household.fmf";
+  files->Names().m_sInputFile = "/home/surveys/household.dic";
+  files->Names().m_sOutputFile = "/home/surveys/household.fmf";
   files->UpdateData(false);
   ok = Save(*sheet, folder, "file-names-page") && ok;
   return ok ? 0 : 1;

@@ -4,7 +4,7 @@
 // Each write is flushed at once, so a value survives a run that ends right after it.
 #include <QString>
 
-inline constexpr const char* kDefaultOrganization = "Quorvane";
+#include "app/wizardlogic/WizardSettingsStore.h"
 
 class CWizardSettings {
  public:
@@ -22,7 +22,13 @@ class CWizardSettings {
   QString m_sApplication;
 };
 
-// The keys the pages use.
-inline constexpr const char* kKeyFromTo = "FromTo";
-inline constexpr const char* kKeyFromFolder = "From Folder";
-inline constexpr const char* kKeyToFolder = "To Folder";
+// The same settings as the wizard's logic sees them.
+class CWizardSettingsStore final : public IWizardSettings {
+ public:
+  explicit CWizardSettingsStore(const CWizardSettings& settings) : m_settings(settings) {}
+  std::string GetString(const std::string& key, const std::string& defaultValue = {}) const override;
+  void WriteString(const std::string& key, const std::string& value) override;
+
+ private:
+  const CWizardSettings& m_settings;
+};

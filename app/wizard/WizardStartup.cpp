@@ -13,21 +13,18 @@
 std::unique_ptr<CConvertSheet> CreateConvertSheet(IReporter& reporter, const QString& organization) {
   auto sheet = std::make_unique<CConvertSheet>(IDS_APP_TITLE, organization);
   sheet->SetReporter(reporter);
-  sheet->AddPage(new CConvPage);
-  sheet->AddPage(new CORVAPage);
-  sheet->AddPage(new CVESKPage);
-  sheet->AddPage(new CFilePage);
+  for (int id : CWizardLogic::kPageOrder) {
+    if (id == IDD_FILE_NAMES) {
+      sheet->AddPage(new CFilePage);
+    } else {
+      sheet->AddPage(new CRadioPage(id));
+    }
+  }
   return sheet;
 }
 
 bool DispatchFinishedWizard(const CConvertSheet& sheet, int result, const ConversionDispatch& dispatch) {
-  if (result != QDialog::Accepted) return false;
-  // Compared unsigned, so that no negative kind is dispatched.
-  if (static_cast<unsigned>(sheet.GetKind()) > static_cast<unsigned>(KIND_TRAVO_TO_VESK)) return false;
-  const auto* files = qobject_cast<const CFilePage*>(sheet.page(IDD_FILE_NAMES));
-  if (!files) return false;
-  dispatch(sheet.GetKind(), files->m_sInputFile, files->m_sOutputFile);
-  return true;
+  return sheet.Logic().DispatchFinished(result == QDialog::Accepted, dispatch);
 }
 
 bool RunConvertWizard(CConvertApp& app, const WizardRunOptions& options) {

@@ -13,10 +13,6 @@
 class CConvertApp;
 class IReporter;
 
-// Runs the conversion of kind with the two names. Start-up's one call after Finish.
-using ConversionDispatch =
-    std::function<void(int kind, const CVornString& input, const CVornString& output)>;
-
 // The sheet titled with the application title and its pages in their order: family,
 // ORVA choice, VESK choice, file names.
 // Its pages report to reporter.

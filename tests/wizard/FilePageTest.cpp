@@ -1,5 +1,6 @@
 // The file names page: texts per kind, completion, the output proposal, the file dialogs
-// and the checks of Finish.
+// and the checks of Finish, through the widgets. The completion's cases are the logic's
+// (tests/wizardlogic).
 #include <fstream>
 
 #include "WizardTestSupport.h"
@@ -18,7 +19,7 @@ struct ScriptedChooser {
   std::vector<std::string> cwdAtOpen;
   std::optional<QString> answer;
 
-  FileChooser Function() {
+  QtFileChooser Function() {
     return [this](QWidget*, const FileDialogRequest& request) {
       requests.push_back(request);
       cwdAtOpen.push_back(fs::current_path().string());
@@ -98,51 +99,11 @@ TEST_F(FilePageTest, TypedInputIsCompletedAndAnOutputProposedWhenTheOutputBoxGet
   FocusOutput(page);
   EXPECT_EQ(Str(page.InputEdit()->text()), Path("survey.ddw"));
   EXPECT_EQ(Str(page.OutputEdit()->text()), Path("survey.dcf"));
-  EXPECT_EQ(page.m_sInputFile, Path("survey.ddw"));
-  EXPECT_EQ(page.m_sOutputFile, Path("survey.dcf"));
+  EXPECT_EQ(page.Names().m_sInputFile, Path("survey.ddw"));
+  EXPECT_EQ(page.Names().m_sOutputFile, Path("survey.dcf"));
   EXPECT_EQ(Setting(kKeyFromFolder), dir_.path().string());
   EXPECT_EQ(Setting(kKeyToFolder), dir_.path().string());
   EXPECT_TRUE(host_.messages.empty());
-}
-
-TEST_F(FilePageTest, CompletionCases) {
-  fs::create_directories(dir_.path() / "sub");
-  fs::create_directories(dir_.path() / "a.b");
-  fs::create_directories(dir_.path() / "in");
-  struct Case {
-    int kind;
-    std::string typed;
-    std::string input;   // after completion
-    std::string output;  // proposed
-    std::string folder;  // "From Folder" and the current directory
-  };
-  const std::string d = dir_.path().string();
-  const Case cases[] = {
-      {0, "survey", d + "/survey.dd", d + "/survey.dcf", d},
-      // An extension given stays, whatever it is; the proposal replaces the last one.
-      {1, "survey.old.txt", d + "/survey.old.txt", d + "/survey.old.dcf", d},
-      // The VESK extension list is appended whole.
-      {3, "survey", d + "/survey.dic,wst", d + "/survey.dcf", d},
-      {4, "in/survey.dic", d + "/in/survey.dic", d + "/in/survey.fmf", d + "/in"},
-      {2, "./in/../in/dict", d + "/in/dict.dcf", d + "/in/dict.dd", d + "/in"},
-      // A '.' in a folder name counts as an extension given; the proposal keeps the folder.
-      {0, "a.b/survey", d + "/a.b/survey", d + "/a.b/survey.dcf", d + "/a.b"},
-      // A folder: its name gains "/." and the extension, and it becomes the input folder.
-      {0, "sub", d + "/sub/.dd", d + "/sub/.dcf", d + "/sub"},
-      {0, "/survey.dd", "/survey.dd", "/survey.dcf", "/"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    fs::current_path(d);
-    CFilePage& page = OpenFilePageFor(c.kind);
-    Type(page.InputEdit(), QString::fromStdString(c.typed));
-    FocusOutput(page);
-    EXPECT_EQ(page.m_sInputFile, c.input);
-    EXPECT_EQ(page.m_sOutputFile, c.output);
-    EXPECT_EQ(Setting(kKeyFromFolder), c.folder);
-    EXPECT_EQ(Setting(kKeyToFolder), c.folder);
-    EXPECT_EQ(fs::current_path().string(), c.folder);
-  }
 }
 
 TEST_F(FilePageTest, FocusOnTheOutputBoxWithNoInputChangesNothing) {
@@ -163,14 +124,14 @@ TEST_F(FilePageTest, AnOutputAlreadyFilledIsNeverReplaced) {
   Type(page.OutputEdit(), "mine.dcf");
   Type(page.InputEdit(), "survey");
   FocusOutput(page);
-  EXPECT_EQ(page.m_sInputFile, Path("survey.dd"));
+  EXPECT_EQ(page.Names().m_sInputFile, Path("survey.dd"));
   EXPECT_EQ(Str(page.OutputEdit()->text()), Path("mine.dcf"));  // the same file, no proposal
 
   ScriptedChooser chooser;
   chooser.answer = QString::fromStdString(Path("in/survey.dd"));
   page.SetFileChooser(chooser.Function());
   Click(page.InputBrowse());
-  EXPECT_EQ(page.m_sInputFile, Path("in/survey.dd"));
+  EXPECT_EQ(page.Names().m_sInputFile, Path("in/survey.dd"));
   EXPECT_EQ(Str(page.OutputEdit()->text()), Path("mine.dcf"));
 }
 
@@ -183,8 +144,8 @@ TEST_F(FilePageTest, EveryActivationEmptiesBothNames) {
   Next();
   EXPECT_EQ(page.InputEdit()->text(), QString());
   EXPECT_EQ(page.OutputEdit()->text(), QString());
-  EXPECT_EQ(page.m_sInputFile, "");
-  EXPECT_EQ(page.m_bCheckOutput, 1);
+  EXPECT_EQ(page.Names().m_sInputFile, "");
+  EXPECT_EQ(page.Names().m_bCheckOutput, 1);
 }
 
 TEST_F(FilePageTest, BrowseUsesAndRemembersTheFoldersAndProposesTheOutput) {
@@ -201,13 +162,13 @@ TEST_F(FilePageTest, BrowseUsesAndRemembersTheFoldersAndProposesTheOutput) {
   Click(page.InputBrowse());
   EXPECT_EQ(chooser.cwdAtOpen.back(), Path("in"));
   EXPECT_EQ(Str(chooser.requests.back().folder), Path("in"));
-  EXPECT_EQ(page.m_sInputFile, "");
-  EXPECT_EQ(page.m_sOutputFile, "");
+  EXPECT_EQ(page.Names().m_sInputFile, "");
+  EXPECT_EQ(page.Names().m_sOutputFile, "");
 
   chooser.answer = QString::fromStdString(Path("in/survey.dd"));
   Click(page.InputBrowse());
-  EXPECT_EQ(page.m_sInputFile, Path("in/survey.dd"));
-  EXPECT_EQ(page.m_sOutputFile, Path("in/survey.dcf"));
+  EXPECT_EQ(page.Names().m_sInputFile, Path("in/survey.dd"));
+  EXPECT_EQ(page.Names().m_sOutputFile, Path("in/survey.dcf"));
   EXPECT_EQ(Setting(kKeyFromFolder), Path("in"));
   EXPECT_EQ(Setting(kKeyToFolder), Path("in"));
   EXPECT_EQ(Focused(), page.InputEdit());
@@ -217,10 +178,10 @@ TEST_F(FilePageTest, BrowseUsesAndRemembersTheFoldersAndProposesTheOutput) {
   Click(page.OutputBrowse());
   EXPECT_EQ(chooser.cwdAtOpen.back(), Path("out"));
   EXPECT_EQ(Str(chooser.requests.back().fileName), Path("in/survey.dcf"));
-  EXPECT_EQ(page.m_sOutputFile, Path("out/result.dcf"));
+  EXPECT_EQ(page.Names().m_sOutputFile, Path("out/result.dcf"));
   EXPECT_EQ(Str(page.OutputEdit()->text()), Path("out/result.dcf"));
   EXPECT_EQ(Setting(kKeyToFolder), Path("out"));
-  EXPECT_EQ(page.m_bCheckOutput, 0);
+  EXPECT_EQ(page.Names().m_bCheckOutput, 0);
   EXPECT_EQ(Focused(), page.OutputEdit());
   EXPECT_TRUE(host_.messages.empty());
 }
@@ -319,7 +280,7 @@ TEST_F(FilePageTest, AnExistingOutputIsReplacedOnlyAfterAYesUnlessTheSaveDialogC
   Click(third.OutputBrowse());
   QTest::keyClicks(third.InputEdit(), " ");
   QTest::keyClick(third.InputEdit(), Qt::Key_Backspace);
-  EXPECT_EQ(third.m_bCheckOutput, 1);
+  EXPECT_EQ(third.Names().m_bCheckOutput, 1);
   Finish();
   EXPECT_EQ(host_.messages.size(), 1u);
   EXPECT_TRUE(sheet_->isVisible());
@@ -428,8 +389,8 @@ TEST_F(FilePageTest, NamesTypedRelativeKeepNamingTheirFilesWhenTheFolderChanges)
   page.SetFileChooser(chooser.Function());
   Click(page.OutputBrowse());  // changes to "out", then the output box gets the focus
   EXPECT_EQ(chooser.cwdAtOpen.back(), Path("out"));
-  EXPECT_EQ(page.m_sInputFile, Path("survey.ddw"));
-  EXPECT_EQ(page.m_sOutputFile, Path("out/result.dcf"));
+  EXPECT_EQ(page.Names().m_sInputFile, Path("survey.ddw"));
+  EXPECT_EQ(page.Names().m_sOutputFile, Path("out/result.dcf"));
 
   // A relative output typed before the input's folder becomes current stays where it was.
   fs::current_path(dir_.path());
@@ -437,6 +398,6 @@ TEST_F(FilePageTest, NamesTypedRelativeKeepNamingTheirFilesWhenTheFolderChanges)
   Type(again.OutputEdit(), "result.dcf");
   Type(again.InputEdit(), "out/survey");
   FocusOutput(again);
-  EXPECT_EQ(again.m_sInputFile, Path("out/survey.ddw"));
-  EXPECT_EQ(again.m_sOutputFile, Path("result.dcf"));
+  EXPECT_EQ(again.Names().m_sInputFile, Path("out/survey.ddw"));
+  EXPECT_EQ(again.Names().m_sOutputFile, Path("result.dcf"));
 }
