@@ -429,19 +429,17 @@ TEST_F(WizardTest, RemembersTheFamilyAndFoldersForTheNextRun) {
   ASSERT_TRUE(second.Next(IDD_ORVA));
   second.ChooseRadio(1);
   ASSERT_TRUE(second.Next(IDD_FILE_NAMES));
-  second.Click(IDC_BROWSE_INPUT);
-  const std::optional<Box> open = second.WaitForBox("ORVA 4.1 Data Dictionary");
-  ASSERT_TRUE(open);
-  ASSERT_TRUE(second.ChooseInFileDialog(*open, "household.ddw"));
-  EXPECT_TRUE(WaitUntil([&] { return second.Text(IDC_INPUT_FILE) == Utf8Path(folder / "household.ddw"); }))
-      << second.Text(IDC_INPUT_FILE);
+  // Each Browse opens its dialog in its remembered folder: a bare name chosen there is in it.
+  const auto browse = [&](int button, const char* title, int box, const char* name) {
+    second.Click(button);
+    const std::optional<Box> dialog = second.WaitForBox(title);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(second.ChooseInFileDialog(*dialog, name));
+    EXPECT_TRUE(WaitUntil([&] { return second.Text(box) == Utf8Path(folder / name); })) << second.Text(box);
+  };
+  browse(IDC_BROWSE_INPUT, "ORVA 4.1 Data Dictionary", IDC_INPUT_FILE, "household.ddw");
   second.Type(IDC_OUTPUT_FILE, "");
-  second.Click(IDC_BROWSE_OUTPUT);
-  const std::optional<Box> save = second.WaitForBox("Travo Data Dictionary");
-  ASSERT_TRUE(save);
-  ASSERT_TRUE(second.ChooseInFileDialog(*save, "neu.dcf"));
-  EXPECT_TRUE(WaitUntil([&] { return second.Text(IDC_OUTPUT_FILE) == Utf8Path(folder / "neu.dcf"); }))
-      << second.Text(IDC_OUTPUT_FILE);
+  browse(IDC_BROWSE_OUTPUT, "Travo Data Dictionary", IDC_OUTPUT_FILE, "neu.dcf");
   second.Press(PSBTN_CANCEL);
   EXPECT_TRUE(second.WaitForExit());
   EXPECT_NE(RegQuery(folder).find("FromTo    REG_SZ    ORVA"), std::string::npos);
