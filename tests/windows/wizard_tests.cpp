@@ -115,7 +115,12 @@ class WizardTest : public ::testing::Test {
 
 // ---------------------------------------------------------------- pages
 
-TEST_F(WizardTest, EachPageHasThePixelSizeOfItsDialogUnits) {
+// The sheet's own buttons (comctl32's ids for them).
+constexpr int kBackButton = 0x3023, kNextButton = 0x3024, kFinishButton = 0x3025;
+
+bool Usable(HWND button) { return button && IsWindowVisible(button) && IsWindowEnabled(button); }
+
+TEST_F(WizardTest, EachPageHasThePixelSizeOfItsDialogUnitsAndItsButtons) {
   WizardProgram wizard(folder);
   ASSERT_TRUE(wizard.Started());
   const HMODULE program = LoadLibraryExW(WindowsPath(TRAVO_WIZARD_PATH).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -123,6 +128,11 @@ TEST_F(WizardTest, EachPageHasThePixelSizeOfItsDialogUnits) {
   // Every page: family, ORVA (and back), VESK, file names.
   const auto check = [&](int dialogId) {
     SCOPED_TRACE(dialogId);
+    // Back on every page but the first, Next on every page but the last, which has Finish.
+    const HWND sheet = wizard.Sheet();
+    EXPECT_EQ(Usable(GetDlgItem(sheet, kBackButton)), dialogId != IDD_CONVERT);
+    EXPECT_EQ(Usable(GetDlgItem(sheet, kNextButton)), dialogId != IDD_FILE_NAMES);
+    EXPECT_EQ(Usable(GetDlgItem(sheet, kFinishButton)), dialogId == IDD_FILE_NAMES);
     RECT page{};
     GetClientRect(wizard.Page(), &page);
     // The page in pixels is what its 275 x 70 units give in the dialog font wine chooses
