@@ -1,6 +1,6 @@
 # The Windows build, cross-built with cmake/mingw-w64.cmake: the core, the command-line tool,
-# their tests (run under wine) and the installer. No wizard yet (it becomes a native Windows
-# program of its own), no ReadStat (none for Windows here: `data --to sav|dta` says so), no
+# the wizard as a native Windows program (app/wizard-win32, not the Qt one), their tests (run
+# under wine) and the installer. No ReadStat (none for Windows here: `data --to sav|dta` says so), no
 # benchmarks and no fuzzing.
 set(TRAVO_BUILD_GUI OFF)
 set(TRAVO_BUILD_BENCH OFF)

@@ -1,7 +1,7 @@
 # The Windows installer and zip: `cpack` in the build folder writes
 # travo-convert-4.0-setup.exe (a 64-bit NSIS installer) and travo-convert-4.0-windows.zip,
-# both with what `cmake --install` installs: bin\travo-convert-cli.exe, the docs as text,
-# LICENSE and the examples.
+# both with what `cmake --install` installs: bin\travo-convert.exe (the wizard),
+# bin\travo-convert-cli.exe, the docs as text, LICENSE and the examples.
 set(doc_dir doc)
 foreach(page README.md CHANGELOG.md)
   get_filename_component(name ${page} NAME_WE)
@@ -37,9 +37,11 @@ set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_MODIFY_PATH ON)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # The entry in the list of installed programs.
-set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\travo-convert-cli.exe")
+set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\travo-convert.exe")
 set(CPACK_NSIS_URL_INFO_ABOUT "")
-# The Start-menu entries: a command prompt in the tool's folder, and the readme.
+# The Start-menu entries: the wizard (bin\travo-convert.exe), a command prompt in the tool's
+# folder, and the readme.
+set(CPACK_PACKAGE_EXECUTABLES travo-convert "Travo 4.0 Convert Dictionary")
 set(CPACK_NSIS_MENU_LINKS "doc/README.txt" "Travo 4.0 Convert Dictionary readme")
 set(CPACK_NSIS_CREATE_ICONS_EXTRA
     "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Travo Convert command prompt.lnk' '$SYSDIR\\\\cmd.exe' '/k cd /d \\\"$INSTDIR\\\\bin\\\" && travo-convert-cli --help'")

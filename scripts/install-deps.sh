@@ -25,6 +25,7 @@ packages=(
   wine64                         # runs the Windows tests and the installer's test
   nsis zip                       # the Windows installer and zip (cpack)
   perl-base util-linux           # the Windows tests: outputs compared with times aside, flock
+  xdotool imagemagick            # the Windows wizard: keys for its installed copy, its screenshots
 )
 
 missing=()

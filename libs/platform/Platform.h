@@ -28,6 +28,11 @@ std::string ErrorText(int code);
 // made from a std::string would take the ANSI code page.)
 std::filesystem::path PathOf(std::string_view utf8);
 std::string Utf8Of(const std::filesystem::path& path);
+#ifdef _WIN32
+// UTF-8 and the UTF-16 of the system's W functions, for the Windows programs' own windows.
+std::wstring Utf16Of(std::string_view utf8);
+std::string Utf8OfUtf16(std::wstring_view utf16);
+#endif
 // The same with '/' between folders on every system, for an order that is the same on both.
 std::string GenericUtf8Of(const std::filesystem::path& path);
 

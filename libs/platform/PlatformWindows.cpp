@@ -115,6 +115,9 @@ std::filesystem::path PathOf(std::string_view utf8) {
 
 std::string Utf8Of(const std::filesystem::path& path) { return Utf8(path.native()); }
 
+std::wstring Utf16Of(std::string_view utf8) { return Wide(utf8); }
+std::string Utf8OfUtf16(std::wstring_view utf16) { return Utf8(utf16); }
+
 std::string GenericUtf8Of(const std::filesystem::path& path) {
   const std::u8string generic = path.generic_u8string();
   return std::string(reinterpret_cast<const char*>(generic.data()), generic.size());

@@ -12,3 +12,11 @@ export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES TRAVO_WINE TRAVO_WINESERVER
 # the tool leaves nothing in its temporary folder) would start a second server there; the
 # Windows tool never reads TMPDIR, so every wine program keeps the one server of /tmp.
 unset TMPDIR
+# The session's display (wine-session.sh starts it), for every wine program of the session.
+travo_wine_display() {
+  if [ -s "$WINEPREFIX/.display" ]; then
+    DISPLAY=:$(head -n1 "$WINEPREFIX/.display")
+    export DISPLAY
+  fi
+}
+travo_wine_display

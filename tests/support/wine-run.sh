@@ -9,4 +9,5 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-environment.sh"
 "$here/wine-session.sh" start
+travo_wine_display
 exec "$TRAVO_WINE" "$@"
