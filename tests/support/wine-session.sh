@@ -46,7 +46,8 @@ case "${1:-}" in
       # with no output to hold, rather than in the first program a test starts.
       boot=
       [ -f "$WINEPREFIX/system.reg" ] || boot=-i
-      "$TRAVO_WINE" wineboot $boot </dev/null >/dev/null 2>&1 9>&-
+      "$TRAVO_WINE" wineboot $boot </dev/null >/dev/null 2>&1 9>&- ||
+        { echo "wine-session.sh: wineboot $boot failed with status $? in $WINEPREFIX" >&2; exit 1; }
     fi
     ;;
   stop)
