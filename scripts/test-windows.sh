@@ -4,11 +4,8 @@
 # with the Linux tool, and the installer's install, run and uninstall.
 # The Linux build (scripts/build.sh) must be there: the comparison and the end-to-end test
 # programs are Linux programs.
-# Run from scripts/test.sh as its last stage, whose time it goes on counting
-# (TRAVO_TEST_SECONDS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-SECONDS=${TRAVO_TEST_SECONDS:-0}
 stage() { echo "== $1 (at $((SECONDS / 60))m$((SECONDS % 60))s)"; }
 stage "Windows: the tool cross-built, its tests, the Linux tests against it and the installer, under wine"
 (

@@ -3,8 +3,10 @@
 # end-to-end and fault tests; the test programs, the tool they start and the kept fuzz
 # inputs under valgrind's memcheck (reads of memory never written); all of the first again
 # built with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer; then each fuzz
-# target over its corpus and a fixed number of new inputs (FUZZ_RUNS, from a fixed seed);
-# last, the Windows build cross-built and tested under wine (scripts/test-windows.sh).
+# target over its corpus and a fixed number of new inputs (FUZZ_RUNS, from a fixed seed).
+# The Windows build's tests under wine are scripts/test-windows.sh, not yet a stage here:
+# about once a run, a tool started through wine ends with status 1 and no output at all,
+# in a different test each time (docs/windows.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Each stage's heading tells how long the run has taken so far, so a slow stage shows in the log.
@@ -45,6 +47,4 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DTRAVO_FUZZ=ON -DTRAVO_FUZZ_RUNS="${FUZZ_RUNS:-10000}" >/dev/null
 cmake --build build-fuzz --parallel "$(nproc)"
 ctest --test-dir build-fuzz --output-on-failure --parallel "$(nproc)" -L fuzz
-
-# Its headings go on counting from this run's start.
-TRAVO_TEST_SECONDS=$SECONDS scripts/test-windows.sh
+stage "Done"
