@@ -10,4 +10,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-environment.sh"
 "$here/wine-session.sh" start
 travo_wine_display
-exec "$TRAVO_WINE" "$@"
+# Waited for rather than exec'd, while the cause of a rare status 1 without output is
+# looked for (docs/windows.md).
+"$TRAVO_WINE" "$@"
